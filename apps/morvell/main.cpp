@@ -11,7 +11,7 @@
 #include "shell/StartupTexts.h"
 #include "shell/qt/TFabout.h"
 #include "shell/qt/TFirstWindow.h"
-#include "text/qt/QtTimerDriver.h"
+#include "controls/qt/QtTimerDriver.h"
 
 #include <QApplication>
 #include <QDir>

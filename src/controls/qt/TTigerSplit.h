@@ -1,7 +1,7 @@
 #pragma once
 // The cut bars of the frames: a dialog splitter striped with grooves across it.
 
-#include "text/qt/TWQzSplit.h"
+#include "controls/qt/TWQzSplit.h"
 
 namespace morvell {
 

@@ -2,7 +2,7 @@
 // The one platform timer of the reader's lightweight timers: a QTimer that calls Tick() on the
 // shared TQz100Timer every 100 ms while that timer is enabled.
 
-#include "text/TQzTimer.h"
+#include "controls/TQzTimer.h"
 
 #include <QObject>
 #include <QTimer>

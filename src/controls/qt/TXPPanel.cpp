@@ -1,4 +1,4 @@
-#include "text/qt/TXPPanel.h"
+#include "controls/qt/TXPPanel.h"
 
 #include <QLinearGradient>
 #include <QPainter>

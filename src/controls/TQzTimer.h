@@ -4,7 +4,7 @@
 // One TQz100Timer lives for the whole run of the reader; windows and controls take their
 // delayed work from it as TQzSingleTimer clients instead of each owning a platform timer.
 // The class has no clock of its own: whoever drives it calls Tick() once per 100 ms (the UI
-// does it from one QTimer, see text/qt/QtTimerDriver.h; tests call it directly), so every
+// does it from one QTimer, see controls/qt/QtTimerDriver.h; tests call it directly), so every
 // interval is in effect rounded up to a whole number of ticks.
 
 #include <functional>

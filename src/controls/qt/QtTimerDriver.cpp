@@ -1,7 +1,7 @@
-#include "text/qt/QtTimerDriver.h"
+#include "controls/qt/QtTimerDriver.h"
 
 #include "platform/Messages.h"
-#include "text/qt/ControlTexts.h"
+#include "controls/qt/ControlTexts.h"
 
 namespace morvell {
 

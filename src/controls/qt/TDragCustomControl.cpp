@@ -1,4 +1,4 @@
-#include "text/qt/TDragCustomControl.h"
+#include "controls/qt/TDragCustomControl.h"
 
 #include <QFocusEvent>
 

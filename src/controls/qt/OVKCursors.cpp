@@ -1,4 +1,4 @@
-#include "text/qt/OVKCursors.h"
+#include "controls/qt/OVKCursors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,8 +3,8 @@
 // aligned to an edge of their common parent and, when dragged, resizes that target within
 // limits. TOVKSplit (a plain panel) and TWQzSplit (a flat dialog panel) both mix it in.
 
-#include "text/qt/TAlign.h"
-#include "text/qt/TXorOutline.h"
+#include "controls/qt/TAlign.h"
+#include "controls/qt/TXorOutline.h"
 
 #include <QMouseEvent>
 #include <QPointer>

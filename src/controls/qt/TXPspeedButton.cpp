@@ -1,6 +1,6 @@
-#include "text/qt/TXPspeedButton.h"
+#include "controls/qt/TXPspeedButton.h"
 
-#include "text/qt/TXPPanel.h"
+#include "controls/qt/TXPPanel.h"
 
 #include <QEnterEvent>
 #include <QStyleOptionToolButton>

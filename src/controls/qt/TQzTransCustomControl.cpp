@@ -1,4 +1,4 @@
-#include "text/qt/TQzTransCustomControl.h"
+#include "controls/qt/TQzTransCustomControl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -4,8 +4,8 @@
 // In the reader every control is read-only, so the handles never show; the side lines of the
 // border still mark an object that lies inside selected text.
 
-#include "text/qt/TDragBorderGroup.h"
-#include "text/qt/TQzTransCustomControl.h"
+#include "controls/qt/TDragBorderGroup.h"
+#include "controls/qt/TQzTransCustomControl.h"
 
 #include <memory>
 

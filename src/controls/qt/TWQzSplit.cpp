@@ -1,4 +1,4 @@
-#include "text/qt/TWQzSplit.h"
+#include "controls/qt/TWQzSplit.h"
 
 namespace morvell {
 

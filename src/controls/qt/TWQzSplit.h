@@ -1,8 +1,8 @@
 #pragma once
 // The splitter bar of the dialogs: behaves like TOVKSplit, drawn as a flat dialog panel.
 
-#include "text/qt/TSplitterBehaviour.h"
-#include "text/qt/TXPPanel.h"
+#include "controls/qt/TSplitterBehaviour.h"
+#include "controls/qt/TXPPanel.h"
 
 namespace morvell {
 

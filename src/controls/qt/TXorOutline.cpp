@@ -1,4 +1,4 @@
-#include "text/qt/TXorOutline.h"
+#include "controls/qt/TXorOutline.h"
 
 #include <QPainter>
 

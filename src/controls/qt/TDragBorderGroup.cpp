@@ -1,7 +1,7 @@
-#include "text/qt/TDragBorderGroup.h"
+#include "controls/qt/TDragBorderGroup.h"
 
-#include "text/qt/TDragCustomControl.h"
-#include "text/qt/TXorOutline.h"
+#include "controls/qt/TDragCustomControl.h"
+#include "controls/qt/TXorOutline.h"
 
 #include <QMouseEvent>
 #include <QPainter>

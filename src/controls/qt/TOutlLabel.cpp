@@ -1,4 +1,4 @@
-#include "text/qt/TOutlLabel.h"
+#include "controls/qt/TOutlLabel.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "text/qt/TNoBgPaintPanel.h"
+#include "controls/qt/TNoBgPaintPanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

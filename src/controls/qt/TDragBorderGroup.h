@@ -2,7 +2,7 @@
 // The selection frame of a draggable control: eight grab handles and four side lines, all
 // siblings of the control in its parent so they can lie just outside its edges.
 
-#include "text/qt/TQzTransCustomControl.h"
+#include "controls/qt/TQzTransCustomControl.h"
 
 #include <QPointer>
 #include <QRect>

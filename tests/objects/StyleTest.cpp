@@ -1,4 +1,4 @@
-#include "TextFixture.h"
+#include "text/TextFixture.h"
 
 #include "objects/StyleTable.h"
 #include "objects/TOVKParaStyle.h"

@@ -2,7 +2,7 @@
 // The splitter bar between the frames of a page: a plain bar in its parent's colour (or the
 // colour the frame layout gives it) that resizes its target when dragged.
 
-#include "text/qt/TSplitterBehaviour.h"
+#include "controls/qt/TSplitterBehaviour.h"
 
 #include <QColor>
 #include <QWidget>

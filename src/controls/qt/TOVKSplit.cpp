@@ -1,4 +1,4 @@
-#include "text/qt/TOVKSplit.h"
+#include "controls/qt/TOVKSplit.h"
 
 namespace morvell {
 

@@ -1,4 +1,4 @@
-#include "text/qt/TTigerSplit.h"
+#include "controls/qt/TTigerSplit.h"
 
 #include <QPainter>
 
