@@ -853,18 +853,8 @@ std::string TOVKoggetto::DescribeOtherEbook(const std::string& address, bool& ha
     }
     handled = true;
 
-    std::int32_t index = 0;
-    if (page) {
-        index = *page;
-    } else {
-        // No page named: the other ebook opens at its cover page.
-        std::ifstream in(path, std::ios::binary);
-        char magic[4] = {};
-        char cover[4] = {};
-        if (in.read(magic, 4) && LowerAscii(std::string_view(magic, 4)) == "qelb" &&
-            in.seekg(OVKHeader::kCoverPage) && in.read(cover, 4))
-            index = std::max(0, le::I32(AsBytes(std::string_view(cover, 4)), 0));
-    }
+    // No page named: the other ebook opens at its cover page.
+    const std::int32_t index = page ? *page : PeekCoverPage(path);
     std::string title = PeekPageTitle(path, index);
     if (title.empty()) title = FileNamePart(path) + " (" + std::to_string(index) + ")";
     return title + "|" + objtext::kLinkTo + title;
