@@ -180,6 +180,10 @@ std::optional<OVKContainer> ReadOVKHeader(std::istream& in, const std::string& f
 // references, missing files, unsupported versions, out-of-range indexes and any read error.
 std::string PeekPageTitle(const std::string& path, std::int32_t reference);
 
+// Cover page of the ebook at `path`, or 0 when it is not a regular file with the ebook's
+// magic and a readable cover field. Reads only those two fields.
+std::int32_t PeekCoverPage(const std::string& path);
+
 // Export prefix derived from a file name: each character of name and extension that is not
 // an ASCII letter or digit becomes "_", the first 8 are kept, in lower case.
 std::string ExportPrefixFromFileName(const std::string& filePath);
