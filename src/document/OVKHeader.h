@@ -179,6 +179,8 @@ std::optional<OVKContainer> ReadOVKHeader(std::istream& in, const std::string& f
 // Title of page `reference` in the ebook at `path`, or empty: for negative or non-page
 // references, missing files, unsupported versions, out-of-range indexes and any read error.
 std::string PeekPageTitle(const std::string& path, std::int32_t reference);
+// The same peek over the bytes of a seekable stream (an ebook already in memory).
+std::string PeekPageTitle(std::istream& in, std::int32_t reference);
 
 // Export prefix derived from a file name: each character of name and extension that is not
 // an ASCII letter or digit becomes "_", the first 8 are kept, in lower case.

@@ -192,13 +192,18 @@ void TOVKset::Close() {
 }
 
 void TOVKset::CloseFile() {
+    // Only a file on disk can be asked to go; bytes opened from memory merely carry a name.
+    const bool onDisk = m_fd >= 0;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_fileSize = 0;
+    m_memory.clear();
+    m_memory.shrink_to_fit();
+    m_inMemory = false;
     m_window.clear();
     m_window.shrink_to_fit();
     m_lastEnd = -1;
-    if (m_deleteOnClose && !m_fileName.empty()) {
+    if (m_deleteOnClose && onDisk && !m_fileName.empty()) {
         // Unix needs no write permission on the file itself to remove it, so there is no
         // read-only attribute to clear first. Errors are ignored: the file stays.
         ::unlink(m_fileName.c_str());
@@ -250,6 +255,18 @@ bool TOVKset::SetOVKFileName(const std::string& path) {
         Msg().Warning(path + texts::kNotExists);
         return false;
     }
+    return Open(path, [&] { return AttachFile(path); });
+}
+
+bool TOVKset::OpenFromMemory(ByteSpan bytes, const std::string& name) {
+    Fire(OnBeforeNew);
+    return Open(name, [&] {
+        AttachBytes(bytes);
+        return true;
+    });
+}
+
+bool TOVKset::Open(const std::string& name, const std::function<bool()>& attach) {
     PumpMessages(25, 0);
     Close();
     PumpMessages(25, 0);
@@ -257,7 +274,7 @@ bool TOVKset::SetOVKFileName(const std::string& path) {
 
     bool ok = false;
     try {
-        ok = Load(path);
+        ok = attach() && Load(name);
     } catch (const std::exception&) {
         // Whatever went wrong while loading (a failed allocation, a broken object) counts as
         // a failed open: the document is replaced by a new empty one below and the user told.
@@ -269,13 +286,13 @@ bool TOVKset::SetOVKFileName(const std::string& path) {
     if (OnBusy) OnBusy(false);
     if (!ok) {
         New();
-        Msg().Information(texts::kReadError + path);
+        Msg().Information(texts::kReadError + name);
     }
     m_modified = false;
     return ok;
 }
 
-bool TOVKset::Load(const std::string& path) {
+bool TOVKset::AttachFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -285,7 +302,17 @@ bool TOVKset::Load(const std::string& path) {
     }
     m_fd = fd;
     m_fileSize = static_cast<std::int64_t>(st.st_size);
-    m_fileName = path;
+    return true;
+}
+
+void TOVKset::AttachBytes(ByteSpan bytes) {
+    m_memory.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    m_inMemory = true;
+    m_fileSize = static_cast<std::int64_t>(m_memory.size());
+}
+
+bool TOVKset::Load(const std::string& name) {
+    m_fileName = name;
 
     // The header reader looks at most at the header, the section table and the record-area
     // length; it gets those bytes in memory, the rest of the file is read by position.
@@ -293,7 +320,7 @@ bool TOVKset::Load(const std::string& path) {
     const std::int64_t prefixLength = std::min(m_fileSize, kHeaderPrefix);
     if (!ReadFileBlock(0, prefixLength, prefix)) return false;
     std::istringstream in(prefix);
-    std::optional<OVKContainer> container = ReadOVKHeader(in, path);
+    std::optional<OVKContainer> container = ReadOVKHeader(in, name);
 
     bool accepted = true;
     if (container) {
@@ -324,11 +351,11 @@ bool TOVKset::Load(const std::string& path) {
     } else if (m_fileSize == 0) {
         // An empty file is a new ebook that has not been written yet.
         New();
-        SetExpPrefix(ExportPrefixFromFileName(path));
+        SetExpPrefix(ExportPrefixFromFileName(name));
     } else {
         accepted = false;
     }
-    m_fileName = path;
+    m_fileName = name;
     Fire(OnAfterNew);
     return accepted;
 }
@@ -354,7 +381,7 @@ bool TOVKset::LoadSections(const OVKContainer& c) {
             const std::int64_t n = std::min<std::int64_t>(perChunk, s.count - j0);
             const std::int64_t bytes = (n - 1) * size + length;
             chunk.resize(static_cast<std::size_t>(bytes));
-            if (!PRead(m_fd, first + j0 * size, chunk.data(), bytes)) return false;
+            if (!ReadAt(first + j0 * size, chunk.data(), bytes)) return false;
             const auto* base = reinterpret_cast<const std::uint8_t*>(chunk.data());
             for (std::int64_t k = 0; k < n; ++k) {
                 std::unique_ptr<TOVKoggetto> object = TOVKoggetto::Create(static_cast<TOggettiHel>(kind));
@@ -394,10 +421,23 @@ void TOVKset::ConvertVersion1() {
 
 // --- file access -----------------------------------------------------------------------------------
 
+bool TOVKset::ReadAt(std::int64_t position, char* into, std::int64_t length) const {
+    if (m_inMemory) {
+        if (!InRange(m_memory.size(), position, length)) return false;
+        std::memcpy(into, m_memory.data() + position, static_cast<std::size_t>(length));
+        return true;
+    }
+    return m_fd >= 0 && PRead(m_fd, position, into, length);
+}
+
 bool TOVKset::ReadFileBlock(std::int64_t position, std::int64_t length, std::string& out) const {
     out.clear();
-    if (m_fd < 0 || !InRange(static_cast<std::size_t>(m_fileSize), position, length)) return false;
+    if (!IsOpen() || !InRange(static_cast<std::size_t>(m_fileSize), position, length)) return false;
     if (length == 0) return true;
+    if (m_inMemory) {
+        out.assign(m_memory, static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+        return true;
+    }
 
     if (m_loading) {
         const std::int64_t windowEnd = m_windowStart + static_cast<std::int64_t>(m_window.size());

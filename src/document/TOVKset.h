@@ -6,7 +6,8 @@
 //
 // The file stays open while the document is: pictures and attachments are read from it
 // when they are needed. Linux has no mandatory locks, so other programs may still open the
-// file; the document only ever reads it.
+// file; the document only ever reads it. An ebook can also be opened from bytes in memory
+// (fuzzing, tests, tools): the same reader then works on the document's own copy of them.
 
 #include "document/FrameSetLink.h"
 #include "document/OVKHeader.h"
@@ -57,6 +58,10 @@ public:
     // Opens the ebook at `path` (the whole open, with its events and boxes). True on success;
     // a missing file changes nothing, any other failure leaves a new empty document.
     bool SetOVKFileName(const std::string& path);
+    // Opens the ebook held in `bytes` the same way, with `name` standing for the file name
+    // (messages, `OVKFileName`, the export prefix of an empty ebook). The document keeps a
+    // copy of the bytes while it is open; nothing on disk is read, written or deleted.
+    bool OpenFromMemory(ByteSpan bytes, const std::string& name);
     // A new empty document: default header, two default styles, the standard properties.
     void New();
     void Close();
@@ -78,10 +83,11 @@ public:
     int PageCount() const { return Count(TOggettiHel::testoHtml); }
 
     // --- file access for file-backed blocks ---------------------------------------------------
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd >= 0 || m_inMemory; }
     std::int64_t FileSize() const { return m_fileSize; }
-    // Reads [position, position + length) of the open file into `out`. False (and `out`
-    // empty) when no file is open, the range is not inside the file or the read fails.
+    // Reads [position, position + length) of the open file (or of the bytes opened from
+    // memory) into `out`. False (and `out` empty) when no file is open, the range is not
+    // inside the file or the read fails.
     bool ReadFileBlock(std::int64_t position, std::int64_t length, std::string& out) const;
 
     // --- objects -----------------------------------------------------------------------------
@@ -179,7 +185,12 @@ public:
 private:
     using ObjectList = std::vector<std::unique_ptr<TOVKoggetto>>;
 
-    bool Load(const std::string& path);
+    bool Open(const std::string& name, const std::function<bool()>& attach);
+    bool AttachFile(const std::string& path);
+    void AttachBytes(ByteSpan bytes);
+    bool Load(const std::string& name);
+    // Exactly `length` bytes at `position` of the open file or memory bytes.
+    bool ReadAt(std::int64_t position, char* into, std::int64_t length) const;
     bool LoadSections(const OVKContainer& container);
     void ConvertVersion1();
     void CreateDefaultStyles(bool paragraph, bool table);
@@ -195,6 +206,9 @@ private:
     std::int64_t m_dataBase = 0;
     int m_fd = -1;
     std::int64_t m_fileSize = 0;
+    // An ebook opened from memory: its bytes, read instead of a file.
+    std::string m_memory;
+    bool m_inMemory = false;
 
     std::array<ObjectList, kKindCount> m_lists;
     // Version-1 files: old reference of a converted object -> its reference today.
