@@ -41,6 +41,11 @@ TOVKset::FolderChooser& Chooser() {
     return chooser;
 }
 
+TOVKset::DeleteOnCloseAction& DeleteAction() {
+    static TOVKset::DeleteOnCloseAction action;
+    return action;
+}
+
 std::function<int()>& ScreenPpi() {
     static std::function<int()> ppi;
     return ppi;
@@ -102,6 +107,7 @@ std::uint32_t RandomBelow(std::uint32_t bound) {
 void TOVKset::SetFolderChooser(FolderChooser chooser) { Chooser() = std::move(chooser); }
 void TOVKset::SetScreenPixelsPerInch(std::function<int()> ppi) { ScreenPpi() = std::move(ppi); }
 void TOVKset::SetProgramClosing(bool closing) { g_programClosing = closing; }
+void TOVKset::SetDeleteOnCloseAction(DeleteOnCloseAction action) { DeleteAction() = std::move(action); }
 bool TOVKset::ProgramClosing() { return g_programClosing; }
 
 int TOVKset::LocaleCodePage() {
@@ -203,10 +209,11 @@ void TOVKset::CloseFile() {
     m_window.clear();
     m_window.shrink_to_fit();
     m_lastEnd = -1;
-    if (m_deleteOnClose && onDisk && !m_fileName.empty()) {
-        // Unix needs no write permission on the file itself to remove it, so there is no
-        // read-only attribute to clear first. Errors are ignored: the file stays.
-        ::unlink(m_fileName.c_str());
+    if (m_deleteOnClose && onDisk && !m_fileName.empty() && DeleteAction()) {
+        // Unix needs no write permission on the file itself to move it, so there is no
+        // read-only attribute to clear first. The action reports nothing: a file it cannot
+        // move simply stays.
+        DeleteAction()(m_fileName);
     }
     m_deleteOnClose = false;
 }

@@ -42,6 +42,11 @@ public:
     // does not ask image controls to let go of their pictures.
     static void SetProgramClosing(bool closing);
     static bool ProgramClosing();
+    // What becomes of an ebook file whose property list asks ("delonex") to be deleted when
+    // the document closes. Only the reader installs an action, at start-up (it moves the file
+    // to the desktop's trash); without one, as in every tool and test, the file is left alone.
+    using DeleteOnCloseAction = std::function<void(const std::string& path)>;
+    static void SetDeleteOnCloseAction(DeleteOnCloseAction action);
 
     // The code page of the user's locale, from the language of LC_ALL, LC_CTYPE or LANG
     // (the first one set): 1250 Central European, 1251 Cyrillic, 1253 Greek, 1254 Turkish,
