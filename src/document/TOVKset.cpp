@@ -235,7 +235,9 @@ void TOVKset::New() {
 }
 
 void TOVKset::CreateDefaultStyles(bool paragraph, bool table) {
-    auto make = [this](const char* name, bool zeroMargins) {
+    // The defaults are style 0 and style 1: each goes to its own slot, so making the table
+    // style never takes the place of a paragraph style the file brought (whatever its status).
+    auto make = [this](const char* name, bool zeroMargins, std::int32_t slot) {
         std::unique_ptr<TOVKoggetto> style = TOVKoggetto::Create(TOggettiHel::stileParagrafo);
         style->SetDocument(this);
         style->Reset();
@@ -247,11 +249,11 @@ void TOVKset::CreateDefaultStyles(bool paragraph, bool table) {
             rec.SetI16(88, 0);
         }
         TOVKoggetto* raw = style.release();
-        RegisterObject(raw, -1);
+        RegisterObject(raw, slot);
         return raw;
     };
-    if (paragraph) m_defaultParagraphStyle = make(texts::kNoStyleName, false);
-    if (table) m_defaultTableStyle = make(texts::kNoTableStyleName, true);
+    if (paragraph) m_defaultParagraphStyle = make(texts::kNoStyleName, false, 0);
+    if (table) m_defaultTableStyle = make(texts::kNoTableStyleName, true, 1);
 }
 
 // --- open ----------------------------------------------------------------------------------------
@@ -511,7 +513,11 @@ std::int32_t TOVKset::RegisterObject(TOVKoggetto* object, std::int32_t wanted) {
     const auto k = static_cast<std::size_t>(object->Kind());
     if (k >= m_lists.size()) return -1;
     ObjectList& list = m_lists[k];
-    auto isFree = [&](std::size_t i) { return !list[i] || list[i].get() == object || list[i]->IsFree(); };
+    // The default styles are in use whatever their status says: layout falls back on them.
+    auto inUse = [this](const TOVKoggetto* o) { return o == m_defaultParagraphStyle || o == m_defaultTableStyle; };
+    auto isFree = [&](std::size_t i) {
+        return !list[i] || list[i].get() == object || (list[i]->IsFree() && !inUse(list[i].get()));
+    };
 
     // An object already sitting in its own slot is not entered twice.
     const std::int32_t own = object->Index();
@@ -536,10 +542,15 @@ std::int32_t TOVKset::RegisterObject(TOVKoggetto* object, std::int32_t wanted) {
     if (slot < list.size()) {
         std::unique_ptr<TOVKoggetto> previous = std::move(list[slot]);
         list[slot].reset(object);
-        if (previous && previous.get() != object)
+        if (previous && previous.get() != object) {
+            // A default style asked out of its slot hands its role to the object taking its
+            // place, so the document never keeps a pointer to a destroyed style.
+            if (previous.get() == m_defaultParagraphStyle) m_defaultParagraphStyle = object;
+            if (previous.get() == m_defaultTableStyle) m_defaultTableStyle = object;
             previous->Reset();
-        else
+        } else {
             previous.release(); // the object itself: already owned by the slot again
+        }
     } else {
         list.emplace_back(object);
         slot = list.size() - 1;
