@@ -712,21 +712,29 @@ int TOVKset::GlobalMargin() {
 
 std::string TOVKset::TempFolder() {
     if (!m_tempFolder.empty() && IsOwnFolder(m_tempFolder)) return m_tempFolder;
+    m_tempFolder.clear();
     char name[32];
     std::snprintf(name, sizeof name, "%08x_%08x", static_cast<unsigned>(::getpid()), m_instance);
     const std::string path = ::morvell::TempFolder() + name;
-    // Whatever carries our name was left by an earlier run with the same process number
-    // (or planted); it goes, and the folder is made afresh, private to the user.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        DeleteTree(path);
-        if (::mkdir(path.c_str(), 0700) == 0 || IsOwnFolder(path)) break;
+    // A folder of ours under this name was left by an earlier run with the same process
+    // number: it goes, and the folder is made afresh, private to the user.
+    if (IsOwnFolder(path)) DeleteTree(path);
+    if (::mkdir(path.c_str(), 0700) == 0) {
+        m_tempFolder = path;
+        return m_tempFolder;
     }
-    m_tempFolder = path;
+    // The name is held by something that is not ours (another user's folder, a planted link):
+    // nothing of it is used. A private folder of our own, under a name nobody can foresee,
+    // takes its place; mkdtemp makes it with mode 0700.
+    std::string unique = path + "_XXXXXX";
+    if (::mkdtemp(unique.data()) != nullptr) m_tempFolder = unique;
+    // With no private folder at all the answer is empty, and nothing is written.
     return m_tempFolder;
 }
 
 std::string TOVKset::UniqueTempName(const std::string& name) {
     const std::string folder = TempFolder();
+    if (folder.empty()) return {};
     // Names come from the ebook: only the last component is used, so no stored name can
     // point outside the folder.
     std::string base =

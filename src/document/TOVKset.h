@@ -141,10 +141,13 @@ public:
 
     // --- temporary files ---------------------------------------------------------------------
     // The document's private folder below the system's temporary folder (no trailing "/"),
-    // made on first use.
+    // made on first use with mode 0700: "<process>_<document>" in hexadecimal, or, when that
+    // name is held by something not ours, a folder of that name + "_" + 6 random characters.
+    // Empty when no private folder can be made.
     std::string TempFolder();
     // A path in the private folder for a file called `name` (its folder part dropped), or,
     // when that file exists, "re" + two random 3-digit hex numbers + the name's extension.
+    // Empty when there is no private folder.
     std::string UniqueTempName(const std::string& name);
     // Replaces every "cddrive:" marker in `path` by the CD folder of the options store,
     // asking the user for it when it is not stored and `mayAsk` is set.

@@ -1077,8 +1077,8 @@ std::string TOVKoggetto::ExtractToFile() {
 
     std::string path;
     bool written = false;
-    if (m_document) {
-        const std::string folder = m_document->TempFolder();
+    const std::string folder = m_document ? m_document->TempFolder() : std::string();
+    if (!folder.empty()) {
         std::string bytes;
         std::vector<std::string> problems;
         WriteData(bytes, false, &problems);
