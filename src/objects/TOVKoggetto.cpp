@@ -1082,6 +1082,8 @@ std::string TOVKoggetto::ExtractToFile() {
         std::string bytes;
         std::vector<std::string> problems;
         WriteData(bytes, false, &problems);
+        // A block that cannot be read is said first, as it is; the extraction box follows.
+        for (const std::string& problem : problems) Msg().Error(problem);
         path = folder + "/" + SafeStoredName(stored);
         const std::string ext = ExtensionOf(path);
         std::uniform_int_distribution<std::uint32_t> below(0, 4095);
