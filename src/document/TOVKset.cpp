@@ -3,6 +3,7 @@
 #include "document/DocumentTexts.h"
 #include "document/TOVKsetTexts.h"
 #include "objects/TOVKoggetto.h"
+#include "objects/TOVKtesto.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "shell/Options.h"
@@ -32,6 +33,24 @@ constexpr std::int64_t kRecordChunkBytes = 4 << 20;
 constexpr std::int64_t kWindowBytes = 1 << 20;
 // Bytes of the file the header reader may look at: header, 27 table entries, record-area length.
 constexpr std::int64_t kHeaderPrefix = OVKHeader::kSize + 12 * kKindCount + 4;
+
+// What an open may keep in memory for the objects it makes and the blocks they copy: at most
+// kMemoryPerFileByte bytes per byte of the file plus kMemoryAllowance. A real ebook keeps
+// about twice its size (pages with their texts, records widened to 668 bytes); a file whose
+// counts or block lengths ask for more cannot be a real one (a section of one-byte records
+// filling the file asks for one whole object per byte, a thousand pages sharing one long
+// text a thousand copies of it), and its open fails as any damaged file's does, before the
+// memory is taken.
+constexpr std::int64_t kMemoryPerFileByte = 8;
+constexpr std::int64_t kMemoryAllowance = std::int64_t{64} << 20;
+// Heap bookkeeping of one allocation, on top of the object itself.
+constexpr std::int64_t kAllocationOverhead = 16;
+
+std::int64_t ObjectCharge(int kind) {
+    const std::size_t object = kind == static_cast<int>(TOggettiHel::testoHtml) ? sizeof(TOVKtesto)
+                                                                                 : sizeof(TOVKoggetto);
+    return static_cast<std::int64_t>(object + sizeof(std::unique_ptr<TOVKoggetto>)) + kAllocationOverhead;
+}
 
 std::atomic<std::uint32_t> g_instances{0};
 bool g_programClosing = false;
@@ -369,16 +388,28 @@ bool TOVKset::Load(const std::string& name) {
     return accepted;
 }
 
+std::int64_t TOVKset::LoadBudget(std::int64_t fileSize) { return kMemoryPerFileByte * fileSize + kMemoryAllowance; }
+
 bool TOVKset::LoadSections(const OVKContainer& c) {
     const int last = std::min(c.header.LastSection(), kKindCount - 1);
+    // A section that claims records must have a size for them, and every record it claims
+    // must lie in the file; the objects of all of them must fit the budget. The counts are
+    // checked before anything is allocated.
+    m_loadBudget = LoadBudget(m_fileSize);
+    m_loadCharge = 0;
+    for (int kind = 0; kind <= last; ++kind) {
+        const OVKSection& s = c.sections[kind];
+        if (s.count <= 0) continue;
+        if (s.recordSize <= 0 || s.count > kMaxIndex + 1) return false;
+        if (c.UsableCount(kind) < s.count) return false;
+        m_loadCharge += static_cast<std::int64_t>(s.count) * ObjectCharge(kind);
+    }
+    if (m_loadCharge > m_loadBudget) return false;
+
     std::string chunk;
     for (int kind = 0; kind <= last; ++kind) {
         const OVKSection& s = c.sections[kind];
         if (s.count <= 0) continue;
-        // A section that claims records must have a size for them, and every record it
-        // claims must lie in the file: the counts are checked before anything is allocated.
-        if (s.recordSize <= 0 || s.count > kMaxIndex + 1) return false;
-        if (c.UsableCount(kind) < s.count) return false;
         const int length = c.RecordReadLength(kind);
         const std::int64_t size = s.recordSize;
         const std::int64_t first = c.dataStart + s.offset;
@@ -398,6 +429,8 @@ bool TOVKset::LoadSections(const OVKContainer& c) {
                 object->SetIndex(static_cast<std::int32_t>(j0 + k));
                 object->LoadRecord(ByteSpan(base + k * size, static_cast<std::size_t>(length)));
                 list.push_back(std::move(object));
+                // Blocks copied by the objects count as they are read (ReadFileBlock).
+                if (m_loadCharge > m_loadBudget) return false;
             }
         }
     }
@@ -443,6 +476,11 @@ bool TOVKset::ReadFileBlock(std::int64_t position, std::int64_t length, std::str
     out.clear();
     if (!IsOpen() || !InRange(static_cast<std::size_t>(m_fileSize), position, length)) return false;
     if (length == 0) return true;
+    if (m_loading) {
+        // Every block read while the objects load is a copy that stays with its object.
+        m_loadCharge += length + kAllocationOverhead;
+        if (m_loadCharge > m_loadBudget) return false;
+    }
     if (m_inMemory) {
         out.assign(m_memory, static_cast<std::size_t>(position), static_cast<std::size_t>(length));
         return true;

@@ -189,6 +189,10 @@ public:
     // Bytes the document keeps in memory for its objects: records, memory data blocks and
     // extra blocks (benchmarks and diagnostics).
     std::int64_t KeptBytes() const;
+    // The most an open of a file of `fileSize` bytes may keep for its objects and the blocks
+    // they copy: 8 bytes per byte of the file plus 64 MiB. A file that asks for more fails
+    // to open, before the memory is taken.
+    static std::int64_t LoadBudget(std::int64_t fileSize);
 
 private:
     using ObjectList = std::vector<std::unique_ptr<TOVKoggetto>>;
@@ -247,6 +251,9 @@ private:
     mutable std::int64_t m_windowStart = 0;
     mutable std::int64_t m_lastEnd = -1;
     bool m_loading = false;
+    // Memory the objects of the open under way take, against what it may take.
+    mutable std::int64_t m_loadCharge = 0;
+    std::int64_t m_loadBudget = 0;
 };
 
 } // namespace morvell
