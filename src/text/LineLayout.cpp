@@ -255,6 +255,19 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
         canvas.SetTextBackground(on ? std::optional<std::uint32_t>(owner->HighlightColour()) : std::nullopt);
         applyFont();
     };
+    // Draws text whose cell the layout made `width` wide. A canvas fills the background of
+    // the width the font engine draws, which can be narrower than the layout's (stretched
+    // spaces of justified lines, pair widths rounded up): the rest of a highlighted cell is
+    // filled here, so that a selection is one band without strips of the page in it.
+    auto textOut = [&](WideCoord x, WideCoord y, std::string_view s, WideCoord width) {
+        const int drawn = canvas.TextOut(ClampInt(x), ClampInt(y), s);
+        if (!highlighted || drawn >= width) return;
+        const WideCoord bottom = y + canvas.Metrics(canvas.Font()).height;
+        canvas.FillRect(
+            CanvasRect{ClampInt(x + std::max(drawn, 0)), ClampInt(y), ClampInt(x + width), ClampInt(bottom)},
+            owner->HighlightColour());
+    };
+
     // Numbers and bullets stand before the first line, in the paragraph font.
     if (!p.Lines().empty() && (st.Numbering() == 6 || st.Numbering() == 10)) {
         const TOVKline& first = p.Lines().front();
@@ -320,14 +333,13 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
                                        canvas.Extent(font, std::string_view(&prev, 1)));
                         }
                         TCharInfo& ck = chars[static_cast<std::size_t>(k)];
-                        canvas.TextOut(ClampInt(cx), ClampInt(baseline + lowering - ck.Ascent),
-                                       std::string_view(&ch, 1));
+                        textOut(cx, baseline + lowering - ck.Ascent, std::string_view(&ch, 1), w);
                         ck.Advance = ck.Width = w;
                         cx += w;
                         previous = static_cast<std::uint8_t>(ch);
                     }
                 } else {
-                    canvas.TextOut(ClampInt(x), ClampInt(baseline + lowering - c.Ascent), run);
+                    textOut(x, baseline + lowering - c.Ascent, run, stored);
                 }
                 x += stored;
                 i = j;
@@ -350,8 +362,8 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
                 if (owner)
                     owner->PlaceObject(*object, ClampInt(x), ClampInt(baseline - c.Ascent), highlighted);
             } else {
-                canvas.TextOut(ClampInt(x), ClampInt(baseline + lowering - c.Ascent),
-                               std::string_view(&text[static_cast<std::size_t>(i)], 1));
+                textOut(x, baseline + lowering - c.Ascent,
+                        std::string_view(&text[static_cast<std::size_t>(i)], 1), c.Width);
             }
             x += c.Width;
             ++i;

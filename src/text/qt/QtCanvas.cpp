@@ -92,7 +92,7 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
     const bool marks = m_font.style & (kFontUnderline | kFontStrikeOut);
     if (!marks && text.find_first_not_of(' ') == std::string_view::npos) return width;
     const QColor colour = ToQColor(m_font.colour);
-    if (!marks && WordImagesDrawAlike()) {
+    if (!marks && m_wordImages && WordImagesDrawAlike()) {
         // The same pixels as drawing the glyphs here, from one blit of the word drawn before.
         const QPaintDevice* device = m_painter.device();
         const bool onWidget = device && device->devType() == QInternal::Widget;
