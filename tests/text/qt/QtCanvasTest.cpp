@@ -2,6 +2,9 @@
 // asked, xor undoes itself, pictures and clipping.
 #include "text/qt/QtCanvas.h"
 
+#include "text/TOVKparag.h"
+#include "text/TextModel.h"
+
 #include "support/TestSupport.h"
 
 #include <QGlyphRun>
@@ -235,6 +238,72 @@ TEST_F(CanvasTest, WordsFromTheCacheMatchGlyphsDrawnDirectly) {
                 // glyph coverage: one step of a channel at most.
                 EXPECT_LE(worst, 1) << "pass " << pass;
             }
+        }
+    }
+}
+
+// A selection drawn over a justified paragraph: the word images change no pixel of it, and
+// the highlight is one solid band along each selected line, with no strip of the page
+// showing through between a word and the space before or after it (stretched spaces and
+// words whose stored widths differ from what the font engine draws are wider than the
+// glyphs' own cells).
+TEST(SelectionDrawing, SelectedLinesAreSolidAndWordImagesChangeNoPixel) {
+    QtMeasurer measurer("windows-1252", 96);
+    TextModel model(nullptr, &measurer);
+    constexpr int kWidth = 420;
+    constexpr QRgb kPaper = 0xFFF4EEDCu;
+    model.SetLayoutWidth(kWidth);
+    model.Load(
+        std::string("<Z S0 s10 A3 >This little guide is itself an ebook: every page you see is a page "
+                    "of welcome.ovk, read, laid out and drawn by Morvell. The paper behind this text is "
+                    "one small JPEG picture of 64 \xD7 64 pixels, repeated across the page; the header "
+                    "above and the footer below are pages of their own.") +
+        '\0');
+    const int height = model.LayOut();
+    const TOVKparag& p = *model.Paragraphs().front();
+    ASSERT_GE(p.Lines().size(), 3u);
+    model.Select({0, 3}, {0, p.Length() - 5});
+
+    auto draw = [&](bool wordImages) {
+        QImage image(kWidth, height + 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kPaper);
+        QPainter painter(&image);
+        QtCanvas canvas(painter, measurer);
+        canvas.SetWordImages(wordImages);
+        model.Draw(canvas);
+        return image;
+    };
+    draw(true); // the word images are made on the first paint and used from then on
+    const QImage withImages = draw(true), withGlyphs = draw(false);
+    if (const char* dir = std::getenv("MORVELL_TEST_PICTURES")) {
+        withImages.save(QString::fromLocal8Bit(dir) + "/selection-word-images.png");
+        withGlyphs.save(QString::fromLocal8Bit(dir) + "/selection-glyphs.png");
+    }
+    int worst = 0;
+    for (int y = 0; y < withImages.height(); ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb a = withImages.pixel(x, y), b = withGlyphs.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 1); // one rounding step of a channel, as for single words
+
+    // The lines between the selection's first and last are selected from end to end: no
+    // column of their text cells shows the paper.
+    const int fontHeight = measurer.Metrics(p.ParagraphFont().Zoomed(10)).height;
+    for (std::size_t l = 1; l + 1 < p.Lines().size(); ++l) {
+        const TOVKline& line = p.Lines()[l];
+        const int top = p.Top() + p.Style().SpaceAbove() + line.top;
+        const int left = line.indent + line.offset, right = left + line.usedWidth;
+        for (const QImage* image : {&withImages, &withGlyphs}) {
+            std::vector<int> gaps;
+            for (int x = left; x < right; ++x) {
+                bool paper = false;
+                for (int y = top; y < top + fontHeight && !paper; ++y) paper = image->pixel(x, y) == kPaper;
+                if (paper) gaps.push_back(x);
+            }
+            EXPECT_TRUE(gaps.empty()) << "line " << l << (image == &withImages ? " (images)" : " (glyphs)")
+                                      << ": paper at x = " << ::testing::PrintToString(gaps);
         }
     }
 }
