@@ -5,7 +5,7 @@
 
 #include "document/TOVKset.h"
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 #include "ovkbuild/Builder.h"
 #include "ovkbuild/Manifest.h"
 #include "ovkbuild/Templates.h"

@@ -5,7 +5,7 @@
 #include "Verbs.h"
 
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 #include "platform/qt/QtMessages.h"
 
 #include <QApplication>

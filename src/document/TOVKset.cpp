@@ -5,7 +5,7 @@
 #include "objects/TOVKoggetto.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1299,7 +1299,7 @@ bool TOVKoggetto::ReadFromStream(ByteSpan in, std::size_t& pos) {
 
 // --- page controls -------------------------------------------------------------------------
 
-Visual* TOVKoggetto::CreateVisual(TOVKpage* pageView) {
+Visual* TOVKoggetto::CreateVisual(PageHost* pageView) {
     VisualFactory* factory = CurrentVisualFactory();
     if (m_visual) {
         if (factory) factory->DestroyVisual(m_visual);

@@ -1,14 +1,14 @@
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
 #include "objects/PageTextBox.h"
-#include "objects/TOVKUndoList.h"
+#include "pageview/TOVKUndoList.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "objects/Visual.h"
-#include "objects/qt/PageControls.h"
-#include "objects/qt/TOVKsfondo.h"
+#include "pageview/qt/PageControls.h"
+#include "pageview/qt/TOVKsfondo.h"
 #include "platform/Messages.h"
 #include "text/TOVKparag.h"
 

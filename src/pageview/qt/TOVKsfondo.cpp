@@ -1,7 +1,7 @@
-#include "objects/qt/TOVKsfondo.h"
+#include "pageview/qt/TOVKsfondo.h"
 
 #include "document/TOVKset.h"
-#include "objects/PageViewModel.h"
+#include "pageview/PageViewModel.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKpicture.h"
 #include "objects/picture/PictureServices.h"
