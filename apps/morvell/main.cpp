@@ -10,6 +10,7 @@
 #include "shell/StartupSwitches.h"
 #include "shell/StartupTexts.h"
 #include "shell/qt/TFabout.h"
+#include "shell/qt/QtServices.h"
 #include "shell/qt/TFirstWindow.h"
 #include "controls/qt/QtTimerDriver.h"
 
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     // Prices and measures are written and read with "." whatever the user's locale; Qt has
     // just set the C library's locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
-    InstallQtPlatform();
+    InstallQtServices(true);
     // The one platform timer behind every lightweight timer of the reader's controls, for as
     // long as the program runs.
     QtTimerDriver sharedTimer;

@@ -336,6 +336,4 @@ void ConvertOldMarkupOfCopy(TOVKoggetto& copy) {
     ConvertOldMarkup(copy);
 }
 
-void InstallOldMarkupConverter() { SetOldMarkupConverter(&ConvertOldMarkupOfCopy); }
-
 } // namespace morvell

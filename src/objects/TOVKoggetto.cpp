@@ -5,6 +5,7 @@
 #include "objects/AttributeText.h"
 #include "objects/Entities.h"
 #include "objects/FieldList.h"
+#include "objects/OldMarkup.h"
 #include "objects/ObjectTexts.h"
 #include "objects/SafeStoredName.h"
 #include "objects/TOVKtesto.h"
@@ -31,7 +32,7 @@ namespace {
 // pointing back); names and hints follow them at most this deep.
 constexpr int kMaxDepth = 8;
 
-OldMarkupConverter g_oldMarkupConverter = nullptr;
+OldMarkupConverter g_oldMarkupConverter = &ConvertOldMarkupOfCopy;
 
 int Status(const OVKRecord& r) { return r.U8(4); }
 

@@ -45,7 +45,6 @@ TOVKpage::TOVKpage(QWidget* parent) : QScrollArea(parent) {
     verticalScrollBar()->setTracking(true);
     horizontalScrollBar()->setTracking(true);
     ApplyScrollBarMode();
-    InstallPageControls();
 }
 
 TOVKpage::~TOVKpage() {
@@ -151,7 +150,6 @@ TOVKtesto* TOVKpage::SetPage(TOVKtesto* page) {
     if (m_shown) {
         if (!m_document) m_document = m_shown->Document();
         // The copy makes the box and the controls of its objects and has the box read it.
-        InstallPageControls();
         m_shown->CreateVisual(this);
         if (m_box) {
             m_box->SetPopupMenu(m_popupMenu);
