@@ -82,7 +82,8 @@ TEST(FolderDirections, EveryFolderHasARank) {
         if (!entry.is_directory()) continue;
         ++folders;
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(FolderRanks().count(name)) << "src/" << name << " is missing from the table of directions";
+        EXPECT_TRUE(FolderRanks().count(name))
+            << "src/" << name << " is missing from the table of directions";
     }
     EXPECT_GT(folders, 0u) << "no folders found under " << src;
 }

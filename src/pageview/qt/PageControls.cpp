@@ -1,9 +1,9 @@
 #include "pageview/qt/PageControls.h"
 
 #include "objects/PageTextBox.h"
-#include "pageview/PageViewModel.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
+#include "pageview/PageViewModel.h"
 #include "pageview/qt/TOVKpage.h"
 
 #include <utility>
