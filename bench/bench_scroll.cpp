@@ -5,7 +5,8 @@
 
 #include "document/TOVKset.h"
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
+#include "shell/qt/QtServices.h"
 #include "ovkbuild/Builder.h"
 #include "ovkbuild/Manifest.h"
 #include "ovkbuild/Templates.h"
@@ -220,6 +221,7 @@ BENCHMARK(BM_QTextEditScroll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    morvell::InstallQtServices(false);
     MakeInputs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,7 +2,7 @@
 
 #include "document/TOVKset.h"
 #include "platform/Messages.h"
-#include "text/RecordingCanvas.h"
+#include "device/RecordingCanvas.h"
 #include "text/TextModel.h"
 
 #include <cstdint>

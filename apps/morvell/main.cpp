@@ -12,6 +12,7 @@
 #include "shell/StartupSwitches.h"
 #include "shell/StartupTexts.h"
 #include "shell/qt/TFabout.h"
+#include "shell/qt/QtServices.h"
 #include "shell/qt/TFirstWindow.h"
 #include "controls/qt/QtTimerDriver.h"
 
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     // Prices and measures are written and read with "." whatever the user's locale; Qt has
     // just set the C library's locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
-    InstallQtPlatform();
+    InstallQtServices(true);
     // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
     // far as the trash, from where the user can put it back.
     TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });

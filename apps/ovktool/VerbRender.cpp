@@ -5,8 +5,8 @@
 #include "Verbs.h"
 
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
-#include "platform/qt/QtMessages.h"
+#include "pageview/qt/TOVKpage.h"
+#include "shell/qt/QtServices.h"
 
 #include <QApplication>
 #include <QFile>
@@ -71,7 +71,7 @@ int Run(const Args& args) {
     static char name[] = "ovktool";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    morvell::InstallQtPlatform();
+    morvell::InstallQtServices(true);
 
     int exitCode = 0;
     auto open = OpenEbookPage(positional[0], positional[1], exitCode);

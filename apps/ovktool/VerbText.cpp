@@ -5,7 +5,7 @@
 
 #include "objects/TOVKoggetto.h"
 #include "platform/CodePage.h"
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 #include "text/TOVKparag.h"
 #include "text/TextModel.h"
 #include "text/qt/QtMeasurer.h"

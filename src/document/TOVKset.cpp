@@ -6,7 +6,7 @@
 #include "objects/TOVKtesto.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 
 #include <algorithm>
 #include <atomic>

@@ -339,6 +339,4 @@ void ConvertOldMarkupOfCopy(TOVKoggetto& copy) {
     ConvertOldMarkup(copy);
 }
 
-void InstallOldMarkupConverter() { SetOldMarkupConverter(&ConvertOldMarkupOfCopy); }
-
 } // namespace morvell

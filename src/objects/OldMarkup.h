@@ -12,12 +12,9 @@ class TOVKoggetto;
 // the page's document, as the current markup needs them.
 void ConvertOldMarkup(TOVKoggetto& page);
 
-// The converter copies of pages run (installed into Assign). A copy of a registered page whose
+// The converter copies of pages run (Assign runs it from the start of every program). A copy of a registered page whose
 // text is still old converts that page once and takes its result, so that the objects the
 // conversion registers are made once per document, not once per display.
 void ConvertOldMarkupOfCopy(TOVKoggetto& copy);
-
-// Installs ConvertOldMarkupOfCopy as the old-markup converter of Assign.
-void InstallOldMarkupConverter();
 
 } // namespace morvell

@@ -239,8 +239,6 @@ void WriteTagReference(std::string& text, std::size_t dollar, std::uint32_t ref)
 
 std::unique_ptr<TOVKtesto> MakeDisplayCopy(TOVKoggetto& page, int headerOrFooter, TOVKtesto* owner,
                                            TInsiemeCornici* frameSet) {
-    // Copies of old pages are converted as they are made.
-    InstallOldMarkupConverter();
     CopyContext context;
     context.document = page.Document();
     context.frameSet = frameSet;

@@ -12,7 +12,7 @@ namespace morvell {
 
 class TOVKoggetto;
 class TOVKtesto;
-class TOVKpage;
+class PageHost;
 class Visual;
 
 // Background of a page's text box.
@@ -28,11 +28,11 @@ public:
     // Creates the text box of `copy` on `pageView`: numbered in the view's control index list,
     // filling the view's client area, read-only as the view is, with `background`. nullptr when
     // no box can be made.
-    virtual Visual* MakeTextBox(TOVKtesto& copy, TOVKpage* pageView, const TextBoxBackground& background) = 0;
+    virtual Visual* MakeTextBox(TOVKtesto& copy, PageHost* pageView, const TextBoxBackground& background) = 0;
     // Destroys a box made earlier, before a new one is made for the same copy.
     virtual void DestroyTextBox(Visual* box) = 0;
     // A floating picture of the header or footer copy, for the view's list of such objects.
-    virtual void AddHeaderFooterFloating(TOVKpage* pageView, TOVKoggetto& picture) = 0;
+    virtual void AddHeaderFooterFloating(PageHost* pageView, TOVKoggetto& picture) = 0;
     // The box takes over the embedded objects (their tags now carry 0xFF000000 + control
     // number, 0xFFFFFFFF for objects without a control) and reads the texts in order: the
     // page's object holders, the header copy's paragraphs, the page's, the footer copy's.

@@ -2,7 +2,7 @@
 // The plain font description that text layout and drawing work with. The style override
 // objects convert to and from it; FontOf() turns it into what a Measurer or Canvas takes.
 
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include "objects/OVKRecord.h"
 #include "objects/RecordLayout.h"
 #include "objects/TMyFont.h"
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 
 #include <cstdint>
 #include <string>

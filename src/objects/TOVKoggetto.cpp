@@ -5,6 +5,7 @@
 #include "objects/AttributeText.h"
 #include "objects/FieldList.h"
 #include "objects/ObjectTexts.h"
+#include "objects/OldMarkup.h"
 #include "objects/RecordLayout.h"
 #include "objects/TOVKoggettoDetail.h"
 #include "objects/TOVKpicture.h"
@@ -51,7 +52,7 @@ void AppendI32(std::string& out, std::int32_t v) {
 
 namespace {
 
-OldMarkupConverter g_oldMarkupConverter = nullptr;
+OldMarkupConverter g_oldMarkupConverter = &ConvertOldMarkupOfCopy;
 
 } // namespace
 
@@ -535,7 +536,7 @@ void TOVKoggetto::Assign(const TOVKoggetto& source) {
 
 // --- page controls -------------------------------------------------------------------------
 
-Visual* TOVKoggetto::CreateVisual(TOVKpage* pageView) {
+Visual* TOVKoggetto::CreateVisual(PageHost* pageView) {
     VisualFactory* factory = CurrentVisualFactory();
     if (m_visual) {
         if (factory) factory->DestroyVisual(m_visual);

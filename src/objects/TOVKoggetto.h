@@ -18,7 +18,7 @@ namespace morvell {
 
 class TOVKset;
 class TOVKtesto;
-class TOVKpage;
+class PageHost;
 class TPrintOwner;
 class TInsiemeCornici;
 class Visual;
@@ -27,8 +27,8 @@ class TOVKpicture;
 class TOVKoggetto;
 
 // Converts the text of a page copy from the old markup (record byte 195 = 1) to the current
-// one; installed by the page-copy code. Assign runs it on the copy, so the registered page
-// itself is never changed. Without a converter the copy keeps the old text.
+// one. Assign runs the converter in force on the copy, so the registered page itself is never
+// changed. Without a converter the copy keeps the old text.
 using OldMarkupConverter = void (*)(TOVKoggetto& pageCopy);
 void SetOldMarkupConverter(OldMarkupConverter converter);
 
@@ -168,7 +168,7 @@ public:
 
     // Makes the page control through the installed factory; the control belongs to the page
     // view. nullptr when the kind has none or no factory is installed.
-    virtual Visual* CreateVisual(TOVKpage* pageView);
+    virtual Visual* CreateVisual(PageHost* pageView);
     virtual Printual* CreatePrintual(TPrintOwner* owner);
     Visual* CurrentVisual() const { return m_visual; }
     // The control tells its object when it goes away.

@@ -58,7 +58,7 @@ void TOVKtesto::Reset() {
     TOVKoggetto::Reset();
 }
 
-Visual* TOVKtesto::CreateVisual(TOVKpage* pageView) {
+Visual* TOVKtesto::CreateVisual(PageHost* pageView) {
     TextBoxFactory* factory = CurrentTextBoxFactory();
     if (!factory) return nullptr;
     if (Visual* previous = CurrentVisual()) {

@@ -24,7 +24,7 @@ public:
     // of the embedded objects (header and footer copies included) are made, their numbers
     // written into the tags, and the objects handed to the box with the texts. nullptr, and
     // the copy unchanged, while no factory is installed.
-    Visual* CreateVisual(TOVKpage* pageView) override;
+    Visual* CreateVisual(PageHost* pageView) override;
 
     // --- display copy lists ---------------------------------------------------------------
     TOVKtesto* HeaderCopy() const { return m_headerCopy.get(); }

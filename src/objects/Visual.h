@@ -6,8 +6,15 @@
 namespace morvell {
 
 class TOVKoggetto;
-class TOVKpage;    // page view that owns the controls of a page
 class TPrintOwner; // print layout that owns the print objects of a page
+
+// The page view that owns the controls of a page, as core knows it. Core only hands it on to
+// the factories below; the widgets that implement it sit above every core folder, so core
+// never names them.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+};
 
 struct VisualSize {
     int width = 0;
@@ -45,7 +52,7 @@ public:
     virtual ~VisualFactory() = default;
     // Makes the control for `object` (kind and sub-kind decide which), owned by `pageView`;
     // nullptr when the kind has no control.
-    virtual Visual* MakeVisual(TOVKoggetto& object, TOVKpage* pageView) = 0;
+    virtual Visual* MakeVisual(TOVKoggetto& object, PageHost* pageView) = 0;
     // Destroys a control made earlier, before a new one is made for the same object.
     virtual void DestroyVisual(Visual* visual) = 0;
     // Makes the print object for `object`, owned by `owner`; nullptr when the kind has none.

@@ -1,7 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Messages.h"
-#include "shell/ShellTexts.h"
+#include "platform/PlatformTexts.h"
 
 #include <algorithm>
 #include <cerrno>

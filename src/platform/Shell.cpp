@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "shell/ShellTexts.h"
+#include "platform/PlatformTexts.h"
 
 #include <cerrno>
 #include <chrono>

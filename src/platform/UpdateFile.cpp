@@ -1,6 +1,6 @@
 #include "platform/UpdateFile.h"
 
-#include "shell/ShellTexts.h"
+#include "platform/PlatformTexts.h"
 
 #include <cstring>
 #include <fstream>

@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "shell/StartupTexts.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "shell/StartupChoice.h"
 
 #include "platform/Files.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "shell/StartupSwitches.h"
 #include "shell/StartupTexts.h"
 

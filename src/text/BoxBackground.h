@@ -2,7 +2,7 @@
 // Where a text box draws its background picture: tiled from an origin that depends on the
 // kind of box and its background mode, or drawn once with the colour around it.
 
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 
 #include <utility>
 #include <vector>

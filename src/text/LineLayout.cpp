@@ -2,7 +2,7 @@
 
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 #include "text/Coordinates.h"
 #include "text/ParagraphOwner.h"
 #include "text/TOVKparag.h"

@@ -3,7 +3,7 @@
 // vertical placement, the top of a page's first paragraph, running numbers, and drawing onto
 // a Canvas. The text box drives these for every paragraph it holds.
 
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 #include "text/ParagraphStream.h"
 
 #include <cstdint>

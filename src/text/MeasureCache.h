@@ -3,7 +3,7 @@
 // Measurer. Layout measures every character by the pair rule (extent of previous + this
 // minus extent of previous), so a font engine would otherwise be asked twice per character.
 
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "text/TextModel.h"
 
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 
 #include <algorithm>
 

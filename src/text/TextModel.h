@@ -3,7 +3,7 @@
 // any Canvas. Tests and the command-line tool use it; the Qt text box does the same work
 // with its widgets around it.
 
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 #include "text/LineLayout.h"
 #include "text/ParagraphOwner.h"
 #include "text/ParagraphStream.h"

@@ -7,7 +7,7 @@
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
 #include "platform/Messages.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -87,7 +87,7 @@ private:
 
 class FakeFactory : public VisualFactory {
 public:
-    Visual* MakeVisual(TOVKoggetto&, TOVKpage*) override {
+    Visual* MakeVisual(TOVKoggetto&, PageHost*) override {
         m_made.push_back(std::make_unique<FakeVisual>(static_cast<int>(m_made.size()) + 7));
         return m_made.back().get();
     }

@@ -72,7 +72,7 @@ private:
 
 class Controls : public VisualFactory {
 public:
-    Visual* MakeVisual(TOVKoggetto& object, TOVKpage*) override {
+    Visual* MakeVisual(TOVKoggetto& object, PageHost*) override {
         if (object.Kind() == K::shortObj) return nullptr;
         m_made.push_back(std::make_unique<NumberedVisual>(m_next++));
         return m_made.back().get();
@@ -86,13 +86,13 @@ public:
 
 class Boxes : public TextBoxFactory {
 public:
-    Visual* MakeTextBox(TOVKtesto&, TOVKpage*, const TextBoxBackground& background) override {
+    Visual* MakeTextBox(TOVKtesto&, PageHost*, const TextBoxBackground& background) override {
         m_background = background;
         m_boxes.push_back(std::make_unique<NumberedVisual>(1));
         return m_boxes.back().get();
     }
     void DestroyTextBox(Visual*) override { ++m_destroyed; }
-    void AddHeaderFooterFloating(TOVKpage*, TOVKoggetto& picture) override { m_floating.push_back(&picture); }
+    void AddHeaderFooterFloating(PageHost*, TOVKoggetto& picture) override { m_floating.push_back(&picture); }
     void ReadTexts(Visual*, TOVKtesto& copy, std::vector<std::unique_ptr<TOVKoggetto>> objects) override {
         m_texts = {copy.HeaderCopy() ? copy.HeaderCopy()->DataBytes() : "", copy.DataBytes()};
         m_objects = std::move(objects);

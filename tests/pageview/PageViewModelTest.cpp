@@ -1,8 +1,8 @@
 // Page-view rules without a window: tiling, scroll-bar modes, wheel steps, anchor scrolling,
 // the numbered control list and the undo list.
-#include "objects/PageViewModel.h"
-#include "objects/TOVKUndoIndiciList.h"
-#include "objects/TOVKUndoList.h"
+#include "pageview/PageViewModel.h"
+#include "pageview/TOVKUndoIndiciList.h"
+#include "pageview/TOVKUndoList.h"
 #include "objects/TOVKoggetto.h"
 
 #include <gtest/gtest.h>

@@ -101,7 +101,7 @@ public:
 // Gives every object it is asked for a control, as a page view would.
 class Controls : public VisualFactory {
 public:
-    Visual* MakeVisual(TOVKoggetto&, TOVKpage*) override {
+    Visual* MakeVisual(TOVKoggetto&, PageHost*) override {
         m_made.push_back(std::make_unique<ControlStub>());
         return m_made.back().get();
     }

@@ -2,7 +2,7 @@
 
 #include "platform/Messages.h"
 #include "shell/InstallManifest.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "shell/StartupChoice.h"
 
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

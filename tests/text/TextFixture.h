@@ -8,8 +8,8 @@
 #include "objects/TOVKoggetto.h"
 #include "objects/Visual.h"
 #include "platform/Messages.h"
-#include "text/Measurer.h"
-#include "text/RecordingCanvas.h"
+#include "device/Measurer.h"
+#include "device/RecordingCanvas.h"
 #include "text/TextModel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "../text/TextFixture.h"
 
-#include "objects/TOVKTextAttributes.h"
+#include "text/TOVKTextAttributes.h"
 #include "platform/LittleEndian.h"
 
 namespace morvell::test {

@@ -2,15 +2,15 @@
 
 #include "document/TOVKset.h"
 #include "document/qt/TOVKorderedTree.h"
-#include "objects/TOVKUndoList.h"
+#include "pageview/TOVKUndoList.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "shell/StartupChoice.h"
 #include "shell/StartupTexts.h"
 

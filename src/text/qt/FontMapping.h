@@ -3,7 +3,7 @@
 // metric-compatible Liberation families stand in for the common ones so that lines break
 // where the author saw them break, and fontconfig's substitution answers for the rest.
 
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 
 #include <QFont>
 #include <QString>

@@ -3,7 +3,7 @@
 // measured by the QtMeasurer the layout measured with, so what is drawn has the widths the
 // lines were broken for.
 
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 #include "text/qt/QtMeasurer.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 // (the words a paint draws) keep their width and their shaped glyphs per font, so scrolling
 // over text already seen shapes nothing.
 
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 #include "text/qt/FontMapping.h"
 
 #include <QFont>

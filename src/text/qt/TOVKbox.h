@@ -6,7 +6,7 @@
 // frame set and copies the selection. In the reader every box is read-only: selecting,
 // copying, scrolling and following links work; nothing is typed.
 
-#include "objects/TOVKTextAttributes.h"
+#include "text/TOVKTextAttributes.h"
 #include "objects/Visual.h"
 #include "text/BoxSelection.h"
 #include "text/MeasureCache.h"

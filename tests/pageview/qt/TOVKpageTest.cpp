@@ -1,8 +1,8 @@
 // The page view on the offscreen platform: a page shown in its text box, wheel steps, the
 // undo list emptied at a page change, the fixed background, and ovktool render.
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 #include "document/TOVKset.h"
-#include "objects/TOVKUndoList.h"
+#include "pageview/TOVKUndoList.h"
 #include "objects/TOVKtesto.h"
 #include "ovkbuild/Builder.h"
 #include "ovkbuild/Templates.h"

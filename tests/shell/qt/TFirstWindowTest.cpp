@@ -3,7 +3,7 @@
 #include "ovkbuild/Builder.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "platform/Messages.h"
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 #include "text/ParagraphStream.h"
 #include "text/TOVKparag.h"
 #include "controls/qt/OVKCursors.h"

@@ -1,4 +1,4 @@
-#include "objects/PageViewModel.h"
+#include "pageview/PageViewModel.h"
 
 #include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"

@@ -15,7 +15,8 @@ namespace morvell {
 class TOVKoggetto;
 class TOVKpage;
 
-// Installs the page view's factories where none is installed yet.
+// Installs the page view's factories where none is installed yet; programs call it once at
+// start-up through InstallQtServices.
 void InstallPageControls();
 
 // Base of the stand-in controls: numbered in the page view's control index list, a child of

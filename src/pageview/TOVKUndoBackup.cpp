@@ -1,4 +1,4 @@
-#include "objects/TOVKUndoBackup.h"
+#include "pageview/TOVKUndoBackup.h"
 
 #include "objects/TOVKoggetto.h"
 

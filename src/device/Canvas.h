@@ -3,7 +3,7 @@
 // onto QPainter (screen, printer, offscreen image) and RecordingCanvas keeps them as a list
 // for tests to assert on.
 
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "objects/qt/TOVKsfondo.h"
+#include "pageview/qt/TOVKsfondo.h"
 
 #include "document/TOVKset.h"
-#include "objects/PageViewModel.h"
 #include "objects/RecordLayout.h"
+#include "pageview/PageViewModel.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKpicture.h"
 #include "objects/picture/PictureServices.h"

@@ -1,8 +1,8 @@
-#include "shell/Options.h"
+#include "platform/Options.h"
 
 #include "platform/Messages.h"
 #include "platform/Registry.h"
-#include "shell/ShellTexts.h"
+#include "platform/PlatformTexts.h"
 
 namespace morvell::options {
 

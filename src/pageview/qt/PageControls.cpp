@@ -1,11 +1,11 @@
-#include "objects/qt/PageControls.h"
+#include "pageview/qt/PageControls.h"
 
 #include "objects/PageTextBox.h"
-#include "objects/PageViewModel.h"
 #include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/PageViewModel.h"
+#include "pageview/qt/TOVKpage.h"
 
 #include <utility>
 
@@ -18,9 +18,13 @@ constexpr int kMarkerSize = 18;
 constexpr int kReadOnlyMarkerWidth = 1;
 constexpr int kReadOnlyMarkerHeight = 12;
 
+// The page views this layer makes are the only hosts it is handed.
+TOVKpage* ViewOf(PageHost* host) { return dynamic_cast<TOVKpage*>(host); }
+
 class PageVisualFactory : public VisualFactory {
 public:
-    Visual* MakeVisual(TOVKoggetto& object, TOVKpage* pageView) override {
+    Visual* MakeVisual(TOVKoggetto& object, PageHost* host) override {
+        TOVKpage* pageView = ViewOf(host);
         switch (VisualClassOf(object)) {
         case VisualClass::BelPanel: {
             const int subKind = object.Record().U8(rec::kStatus);
@@ -41,7 +45,8 @@ public:
 
 class PageTextBoxFactory : public TextBoxFactory {
 public:
-    Visual* MakeTextBox(TOVKtesto& copy, TOVKpage* pageView, const TextBoxBackground& background) override {
+    Visual* MakeTextBox(TOVKtesto& copy, PageHost* host, const TextBoxBackground& background) override {
+        TOVKpage* pageView = ViewOf(host);
         return pageView ? pageView->MakeTextBox(copy, background) : nullptr;
     }
     void DestroyTextBox(Visual* box) override {
@@ -52,7 +57,8 @@ public:
         else
             delete textBox;
     }
-    void AddHeaderFooterFloating(TOVKpage* pageView, TOVKoggetto& picture) override {
+    void AddHeaderFooterFloating(PageHost* host, TOVKoggetto& picture) override {
+        TOVKpage* pageView = ViewOf(host);
         if (pageView) pageView->AddHeaderFooterFloatingObject(&picture);
     }
     void ReadTexts(Visual* box, TOVKtesto& copy, std::vector<std::unique_ptr<TOVKoggetto>> objects) override {

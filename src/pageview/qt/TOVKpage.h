@@ -6,8 +6,9 @@
 // down when the page is left. Between the two phases of a page change it shows the page's
 // background alone (TOVKsfondo).
 
-#include "objects/PageViewModel.h"
-#include "objects/TOVKUndoIndiciList.h"
+#include "objects/Visual.h"
+#include "pageview/PageViewModel.h"
+#include "pageview/TOVKUndoIndiciList.h"
 #include "text/qt/TOVKbox.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ class TOVKtesto;
 class TOVKsfondo;
 class TOVKundoList;
 
-class TOVKpage : public QScrollArea, public TBoxPage {
+class TOVKpage : public QScrollArea, public TBoxPage, public PageHost {
     Q_OBJECT
 public:
     explicit TOVKpage(QWidget* parent = nullptr);

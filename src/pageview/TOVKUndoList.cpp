@@ -1,4 +1,4 @@
-#include "objects/TOVKUndoList.h"
+#include "pageview/TOVKUndoList.h"
 
 namespace morvell {
 

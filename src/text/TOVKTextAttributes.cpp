@@ -1,4 +1,4 @@
-#include "objects/TOVKTextAttributes.h"
+#include "text/TOVKTextAttributes.h"
 
 #include "document/TOVKset.h"
 #include "objects/RecordLayout.h"

@@ -1,4 +1,4 @@
-#include "text/RecordingCanvas.h"
+#include "device/RecordingCanvas.h"
 
 #include "text/Coordinates.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tests: a canvas that measures with FixedMetrics and remembers every call.
 
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 
 #include <string>
 #include <vector>

@@ -1,15 +1,15 @@
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
 #include "objects/PageTextBox.h"
 #include "objects/RecordLayout.h"
-#include "objects/TOVKUndoList.h"
+#include "pageview/TOVKUndoList.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "objects/Visual.h"
-#include "objects/qt/PageControls.h"
-#include "objects/qt/TOVKsfondo.h"
+#include "pageview/qt/PageControls.h"
+#include "pageview/qt/TOVKsfondo.h"
 #include "platform/Messages.h"
 #include "text/TOVKparag.h"
 
@@ -46,7 +46,6 @@ TOVKpage::TOVKpage(QWidget* parent) : QScrollArea(parent) {
     verticalScrollBar()->setTracking(true);
     horizontalScrollBar()->setTracking(true);
     ApplyScrollBarMode();
-    InstallPageControls();
 }
 
 TOVKpage::~TOVKpage() {
@@ -152,7 +151,6 @@ TOVKtesto* TOVKpage::SetPage(TOVKtesto* page) {
     if (m_shown) {
         if (!m_document) m_document = m_shown->Document();
         // The copy makes the box and the controls of its objects and has the box read it.
-        InstallPageControls();
         m_shown->CreateVisual(this);
         if (m_box) {
             m_box->SetPopupMenu(m_popupMenu);

@@ -2,7 +2,7 @@
 // The document's undo and redo lists of editing steps. Steps never outlive the page they
 // were made on: the page view empties the list every time it is cleared.
 
-#include "objects/TOVKUndoBackup.h"
+#include "pageview/TOVKUndoBackup.h"
 
 #include <memory>
 #include <string>
