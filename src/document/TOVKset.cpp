@@ -47,8 +47,8 @@ constexpr std::int64_t kMemoryAllowance = std::int64_t{64} << 20;
 constexpr std::int64_t kAllocationOverhead = 16;
 
 std::int64_t ObjectCharge(int kind) {
-    const std::size_t object = kind == static_cast<int>(TOggettiHel::testoHtml) ? sizeof(TOVKtesto)
-                                                                                 : sizeof(TOVKoggetto);
+    const std::size_t object =
+        kind == static_cast<int>(TOggettiHel::testoHtml) ? sizeof(TOVKtesto) : sizeof(TOVKoggetto);
     return static_cast<std::int64_t>(object + sizeof(std::unique_ptr<TOVKoggetto>)) + kAllocationOverhead;
 }
 
@@ -309,6 +309,7 @@ bool TOVKset::Open(const std::string& name, const std::function<bool()>& attach)
         ok = false;
     }
     m_loading = false;
+    m_loadedNames = {};
     m_window.clear();
     m_window.shrink_to_fit();
     if (OnBusy) OnBusy(false);
@@ -362,6 +363,7 @@ bool TOVKset::Load(const std::string& name) {
         m_loading = true;
         if (!LoadSections(*container)) return false;
         m_loading = false;
+        m_loadedNames = {};
         if (Version() == 1) ConvertVersion1();
         if (hasStyles) {
             const ObjectList& styles = m_lists[static_cast<int>(TOggettiHel::stileParagrafo)];
@@ -388,7 +390,9 @@ bool TOVKset::Load(const std::string& name) {
     return accepted;
 }
 
-std::int64_t TOVKset::LoadBudget(std::int64_t fileSize) { return kMemoryPerFileByte * fileSize + kMemoryAllowance; }
+std::int64_t TOVKset::LoadBudget(std::int64_t fileSize) {
+    return kMemoryPerFileByte * fileSize + kMemoryAllowance;
+}
 
 bool TOVKset::LoadSections(const OVKContainer& c) {
     const int last = std::min(c.header.LastSection(), kKindCount - 1);
@@ -552,7 +556,9 @@ std::int32_t TOVKset::RegisterObject(TOVKoggetto* object, std::int32_t wanted) {
     if (k >= m_lists.size()) return -1;
     ObjectList& list = m_lists[k];
     // The default styles are in use whatever their status says: layout falls back on them.
-    auto inUse = [this](const TOVKoggetto* o) { return o == m_defaultParagraphStyle || o == m_defaultTableStyle; };
+    auto inUse = [this](const TOVKoggetto* o) {
+        return o == m_defaultParagraphStyle || o == m_defaultTableStyle;
+    };
     auto isFree = [&](std::size_t i) {
         return !list[i] || list[i].get() == object || (list[i]->IsFree() && !inUse(list[i].get()));
     };

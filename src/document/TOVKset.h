@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace morvell {
@@ -110,6 +111,10 @@ public:
     // Takes `object` out of its list without destroying it; its slot becomes empty and the
     // caller owns the object from then on.
     void ForgetObject(TOVKoggetto* object);
+    // While an open loads its objects: the stored file names (file-name part, lower case) of
+    // the attachments and pictures loaded so far, so each new one is checked against them at
+    // once. nullptr outside an open.
+    std::unordered_set<std::string>* LoadedStoredNames() { return m_loading ? &m_loadedNames : nullptr; }
     // True while Close destroys the objects, and while the program is closing.
     bool Closing() const { return m_closing || ProgramClosing(); }
     bool Modified() const { return m_modified; }
@@ -254,6 +259,7 @@ private:
     // Memory the objects of the open under way take, against what it may take.
     mutable std::int64_t m_loadCharge = 0;
     std::int64_t m_loadBudget = 0;
+    std::unordered_set<std::string> m_loadedNames;
 };
 
 } // namespace morvell

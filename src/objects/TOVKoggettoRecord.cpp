@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <unordered_set>
 
 namespace morvell {
 
@@ -137,6 +138,9 @@ void TOVKoggetto::LoadRecord(ByteSpan stored) {
     ReadBlocks(length, clear);
     m_registered = true;
     if (clear) Reset();
+    if (auto field = StoredNameField(m_kind); field && m_document)
+        if (std::unordered_set<std::string>* loaded = m_document->LoadedStoredNames())
+            loaded->insert(LowerAscii(FileNamePart(m_record.Str(field->offset, field->capacity))));
 }
 
 void TOVKoggetto::MakeStoredNameUnique(int offset, int capacity) {
@@ -145,9 +149,14 @@ void TOVKoggetto::MakeStoredNameUnique(int offset, int capacity) {
         static constexpr K kKinds[] = {K::genLink, K::zipLink, K::immagine, K::mappaClic};
         // A document of many same-named files needs a new name per clash; the bound only stops
         // a pathological random sequence.
+        std::unordered_set<std::string>* loaded = m_document->LoadedStoredNames();
         for (int attempt = 0; attempt < 100000; ++attempt) {
-            bool clash = false;
+            // While the document loads, the names of the objects before this one are at hand;
+            // scanning every object for every object would make a file of many same-named
+            // records take quadratic time.
+            bool clash = loaded != nullptr && loaded->count(LowerAscii(name)) != 0;
             for (K kind : kKinds) {
+                if (loaded) break;
                 auto field = StoredNameField(kind);
                 const int count = m_document->Count(kind);
                 for (int i = 0; i < count && !clash; ++i) {

@@ -26,7 +26,8 @@ std::string DataHome() {
 bool MakePrivateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) == 0) return true;
     struct stat st {};
-    return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid();
 }
 
 // The Path key holds a URL-escaped absolute path; "/" and the unreserved characters stay.

@@ -361,11 +361,13 @@ TEST_F(DocumentModelTest, TemporaryFolderNameHeldByAnythingNotOursIsLeftAlone) {
              fs::permissions(p, fs::perms::all);
              return ::geteuid() == 0 && ::chown(p.c_str(), 4242, 4242) == 0;
          }},
-        {"a link to a folder", [&](const fs::path& p) {
+        {"a link to a folder",
+         [&](const fs::path& p) {
              fs::create_directory_symlink(elsewhere, p);
              return true;
          }},
-        {"a plain file", [](const fs::path& p) {
+        {"a plain file",
+         [](const fs::path& p) {
              WriteFile(p, "x");
              return true;
          }},

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,10 +38,22 @@ struct OpenCost {
     std::int64_t peakGrowth = 0; // bytes
 };
 
+// Peak resident memory of this process. A forked child starts with its parent's peak, so the
+// child first lowers it to what it holds now (clear_refs 5), where the kernel allows that.
 std::int64_t PeakRssBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
+// Gives the heap's free pages back first: a child would otherwise reuse what its parent freed
+// (the ebook builder's buffers) without its resident memory growing.
+void ResetPeakRss() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 OpenCost CostOfOpening(const std::string& path) {
@@ -51,6 +65,7 @@ OpenCost CostOfOpening(const std::string& path) {
         RecordingMessages messages;
         ScopedMessages scope(messages);
         OpenCost cost;
+        ResetPeakRss();
         const std::int64_t before = PeakRssBytes();
         {
             TOVKset doc;
@@ -114,7 +129,8 @@ TEST(MemoryBound, NoFileMakesTheOpenKeepMoreThanItsBudget) {
         const OpenCost cost = CostOfOpening(path);
         EXPECT_EQ(cost.opened, c.opens) << c.what;
         if (!kMeasuresMemory) continue;
-        ::testing::Test::RecordProperty(c.what, std::to_string(cost.peakGrowth >> 10) + " KiB peak growth, file " +
+        ::testing::Test::RecordProperty(c.what, std::to_string(cost.peakGrowth >> 10) +
+                                                    " KiB peak growth, file " +
                                                     std::to_string(fileSize >> 10) + " KiB");
         // The budget, plus the read buffers of the open and the allocator's own slack.
         const std::int64_t allowed = TOVKset::LoadBudget(fileSize) + (8 << 20);

@@ -5,6 +5,8 @@
 
 #include "objects/AttributeText.h"
 
+#include <set>
+
 namespace morvell::test {
 namespace {
 
@@ -86,6 +88,29 @@ TEST_F(RecordLoad, DuplicateStoredFileNamesOfOldRecordsAreRenamed) {
     EXPECT_EQ(Obj(K::genLink, 2).StoredFileName(), "other.txt");
     EXPECT_THAT(Obj(K::immagine, 0).StoredFileName(), ::testing::MatchesRegex("ed[0-9a-f]{6}\\.TXT"));
     EXPECT_EQ(Obj(K::immagine, 0).Record().I32(662), -1);
+}
+
+TEST_F(RecordLoad, ManySameNamedRecordsEachGetANameOfTheirOwn) {
+    // Thousands of old records with one name, half of them a case away from it.
+    ovkbuild::Builder b;
+    b.SetRecordSize(K::zipLink, 92);
+    b.SetRecordSize(K::genLink, 92);
+    for (int i = 0; i < 6000; ++i) {
+        Record r = FfRecord(92);
+        r.U8(4, 4).Str(5, 78, i % 2 ? "DATI.ZIP" : "dati.zip").I32(0, 0).I32(85, 0);
+        b.AddRecord(i < 3000 ? K::zipLink : K::genLink, r);
+    }
+    Open(b);
+
+    std::set<std::string> names;
+    for (K kind : {K::zipLink, K::genLink})
+        for (int i = 0; i < 3000; ++i) {
+            const std::string name = Obj(kind, i).Record().Str(5, 78);
+            EXPECT_TRUE(names.insert(LowerAscii(name)).second) << name;
+            if (kind != K::zipLink || i != 0)
+                EXPECT_THAT(name, ::testing::MatchesRegex("ed[0-9a-f]{6}\\.(zip|ZIP)"));
+        }
+    EXPECT_EQ(Obj(K::zipLink, 0).Record().Str(5, 78), "dati.zip");
 }
 
 TEST_F(RecordLoad, InternetLinkSubKindFollowsTheAddressPrefix) {
