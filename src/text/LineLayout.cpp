@@ -215,6 +215,38 @@ void LineLayout::Number(const ParagraphList& paragraphs) {
     }
 }
 
+void LineLayout::DrawArea(const ParagraphList& paragraphs, int width, std::optional<CanvasRect> area,
+                          Canvas& canvas) {
+    // The running number of the paragraph painted last, to continue a list without looking
+    // back; -1 when the last one painted was not the one before.
+    int previousIndex = -1, previousNumber = 0;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (!paragraphs[i]) continue;
+        TOVKparag& p = *paragraphs[i];
+        if (area && !Band(p, width).Intersects(*area)) continue;
+        if (p.Style().Numbering() == 6) {
+            int number = 1;
+            if (previousIndex >= 0 && static_cast<std::size_t>(previousIndex) + 1 == i) {
+                number = previousNumber + 1;
+            } else {
+                // Count back to the first of this list of numbered paragraphs.
+                for (std::size_t k = i; k > 0; --k) {
+                    const TOVKparag* before = paragraphs[k - 1].get();
+                    if (!before) continue;
+                    if (before->Style().Numbering() != 6) break;
+                    ++number;
+                }
+            }
+            p.SetNumber(number);
+            previousNumber = number;
+        } else {
+            previousNumber = 0;
+        }
+        previousIndex = static_cast<int>(i);
+        Draw(p, static_cast<int>(i), canvas);
+    }
+}
+
 void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
     ParagraphOwner* owner = p.Owner();
     const int zoom = owner ? owner->Zoom() : 10;

@@ -7,6 +7,7 @@
 #include "text/ParagraphStream.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace morvell {
 
@@ -42,6 +43,12 @@ public:
     static void Number(const ParagraphList& paragraphs);
     // Paints the paragraph (index `indexInBox` in its box, for the selection) on `canvas`.
     static void Draw(TOVKparag& paragraph, int indexInBox, Canvas& canvas);
+    // Paints the paragraphs of a box whose bands (`width` wide) meet `area`, every paragraph
+    // when no area is given. The numbers of those painted are brought up to date first, as
+    // Number would set them; the others are not looked at beyond their band, so a paint of a
+    // window over a long text costs little more than what it shows.
+    static void DrawArea(const ParagraphList& paragraphs, int width, std::optional<CanvasRect> area,
+                         Canvas& canvas);
     // The band a paragraph occupies, from x 0 to `width` and from its top to its bottom
     // inclusive; saturates, because hostile spacing can put a bottom at the largest int.
     static CanvasRect Band(const TOVKparag& paragraph, int width);

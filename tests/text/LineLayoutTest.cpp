@@ -362,3 +362,38 @@ TEST(ScrollIntoViewTest, RectanglesAtTheEndsOfTheRangeDoNotWrap) {
 
 } // namespace
 } // namespace morvell::test
+
+namespace morvell::test {
+namespace {
+
+// A paint draws only the paragraphs its area meets, and numbers them as the whole list would,
+// whatever numbers they held before and wherever in a list the area starts.
+TEST_F(DrawTest, AreaPaintsWhatItMeetsWithTheNumbersOfTheWholeList) {
+    LayOut(std::string("<Z S0 N6 >a<Z S0 N6 >b<Z S0 N6 >c<Z S0 >d<Z S0 N6 >e<Z S0 N6 >f") + '\0', 300);
+    ASSERT_EQ(model->Paragraphs().size(), 6u);
+    // One line of 16 each from y 8: a at 8, b at 24, c at 40, d at 56, e at 72, f at 88.
+    struct Case {
+        int top, bottom;
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {41, 50, {"3. ", "c"}},
+        {30, 60, {"2. ", "b", "3. ", "c", "d"}},
+        {73, 120, {"1. ", "e", "2. ", "f"}},
+        {0, 8, {}},
+        {0, 200, {"1. ", "a", "2. ", "b", "3. ", "c", "d", "1. ", "e", "2. ", "f"}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& p : model->Paragraphs()) p->SetNumber(99);
+        canvas.Clear();
+        LineLayout::DrawArea(model->Paragraphs(), 300, CanvasRect{0, c.top, 300, c.bottom}, canvas);
+        std::vector<std::string> drawn;
+        for (const Text& t : Texts()) drawn.push_back(t.text);
+        EXPECT_EQ(drawn, c.drawn) << c.top << ".." << c.bottom;
+    }
+    canvas.Clear();
+    LineLayout::DrawArea(model->Paragraphs(), 300, std::nullopt, canvas);
+    EXPECT_EQ(Texts().size(), 11u);
+}
+
+} // namespace
+} // namespace morvell::test

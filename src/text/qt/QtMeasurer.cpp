@@ -42,8 +42,8 @@ QtMeasurer::FontEntry& QtMeasurer::Entry(const FontSpec& fontSpec) {
     if (it != m_fonts.end()) return *(m_last = it->get());
     if (m_fonts.size() >= kMaxFonts) {
         // m_last may be the oldest font: never keep a pointer to an erased entry.
-        for (const auto& [bytes, images] : m_fonts.front()->inks)
-            for (const auto& [colour, ink] : images)
+        for (const auto& [bytes, run] : m_fonts.front()->runs)
+            for (const auto& [colour, ink] : run->inks)
                 m_inkBytes -= static_cast<std::size_t>(ink.image.sizeInBytes());
         m_fonts.erase(m_fonts.begin());
         m_last = nullptr;
@@ -58,7 +58,6 @@ QtMeasurer::FontEntry& QtMeasurer::Entry(const FontSpec& fontSpec) {
                                                        metrics,
                                                        FontMapping::IsWingdings(fontSpec.name),
                                                        cached,
-                                                       {},
                                                        {},
                                                        {},
                                                        {}});
@@ -86,34 +85,63 @@ int QtMeasurer::Extent(const FontSpec& font, std::string_view text) {
         }
         return known;
     }
-    if (auto it = e.extents.find(text); it != e.extents.end()) return it->second;
-    if (e.extents.size() >= kMaxRuns) e.extents.clear();
-    const int width = e.metrics.horizontalAdvance(Decode(e, text));
-    e.extents.emplace(std::string(text), width);
-    return width;
+    if (text.size() == 2) {
+        const auto key = static_cast<std::uint16_t>(static_cast<unsigned char>(text[0]) << 8 |
+                                                    static_cast<unsigned char>(text[1]));
+        if (auto it = e.pairs.find(key); it != e.pairs.end()) return it->second;
+        const int width = e.metrics.horizontalAdvance(Decode(e, text));
+        e.pairs.emplace(key, width);
+        return width;
+    }
+    Run& run = RunOf(e, text);
+    if (run.extent < 0) run.extent = e.metrics.horizontalAdvance(Decode(e, text));
+    return run.extent;
+}
+
+QtMeasurer::Run& QtMeasurer::RunOf(FontEntry& e, std::string_view bytes) {
+    if (e.lastRun && *e.lastKey == bytes) return *e.lastRun;
+    auto it = e.runs.find(bytes);
+    if (it == e.runs.end()) {
+        if (e.runs.size() >= kMaxRuns) {
+            for (const auto& [key, run] : e.runs)
+                for (const auto& [colour, ink] : run->inks)
+                    m_inkBytes -= static_cast<std::size_t>(ink.image.sizeInBytes());
+            e.runs.clear();
+        }
+        it = e.runs.emplace(std::string(bytes), std::make_unique<Run>()).first;
+    }
+    e.lastKey = &it->first;
+    e.lastRun = it->second.get();
+    return *it->second;
+}
+
+void QtMeasurer::DropInks() {
+    for (auto& entry : m_fonts)
+        for (auto& [key, run] : entry->runs) run->inks.clear();
+    m_inkBytes = 0;
 }
 
 const std::vector<QGlyphRun>& QtMeasurer::GlyphRuns(const FontSpec& font, std::string_view bytes) {
     FontEntry& e = Entry(font);
-    if (auto it = e.glyphs.find(bytes); it != e.glyphs.end()) return it->second;
-    if (e.glyphs.size() >= kMaxRuns) e.glyphs.clear();
+    Run& known = RunOf(e, bytes);
+    if (known.shaped) return known.glyphs;
     // One unbounded line shapes the run as drawText does: same itemizing, same fallback fonts.
     QTextLayout layout(Decode(e, bytes), e.font, m_device);
     layout.setCacheEnabled(false);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    std::vector<QGlyphRun> runs;
     if (line.isValid()) {
         const qreal ascent = line.ascent();
         for (QGlyphRun& run : layout.glyphRuns()) {
             QList<QPointF> positions = run.positions();
             for (QPointF& p : positions) p.ry() -= ascent;
             run.setPositions(positions);
-            runs.push_back(std::move(run));
+            known.glyphs.push_back(std::move(run));
         }
     }
-    return e.glyphs.emplace(std::string(bytes), std::move(runs)).first->second;
+    known.shaped = true;
+    return known.glyphs;
 }
 
 namespace {
@@ -181,11 +209,8 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
         if (e.subpixelOnWidgets < 0) e.subpixelOnWidgets = DrawsSubpixelOnWidgets(e) ? 1 : 0;
         if (e.subpixelOnWidgets) return nullptr;
     }
-    auto it = e.inks.find(bytes);
-    if (it != e.inks.end()) {
-        for (const auto& [known, ink] : it->second)
-            if (known == colour) return &ink;
-    }
+    for (const auto& [known, ink] : RunOf(e, bytes).inks)
+        if (known == colour) return &ink;
     // Room around the run for what glyphs draw outside their advance: italic slants, accents,
     // descenders; the image is trimmed to what was drawn afterwards.
     const int height = e.cached.height;
@@ -194,14 +219,8 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
     const long long canvasWidth = std::max(1LL, width + 2 * pad), canvasHeight = height + 2 * pad;
     if (canvasWidth * canvasHeight > kMaxInkPixels) return nullptr;
 
-    if (m_inkBytes > kMaxInkBytes || e.inks.size() >= kMaxRuns) {
-        // Runs that leave no mark cost no pixels: the count bounds them too.
-        for (auto& entry : m_fonts) entry->inks.clear();
-        m_inkBytes = 0;
-        it = e.inks.end();
-    }
-    if (it == e.inks.end())
-        it = e.inks.emplace(std::string(bytes), std::vector<std::pair<QRgb, Ink>>{}).first;
+    // Runs that leave no mark cost no pixels: the count of runs per font bounds them.
+    if (m_inkBytes > kMaxInkBytes) DropInks();
 
     QImage canvas(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight),
                   QImage::Format_ARGB32_Premultiplied);
@@ -210,7 +229,7 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
     {
         QPainter painter(&canvas);
         painter.setPen(QColor::fromRgba(colour));
-        for (const QGlyphRun& run : GlyphRuns(font, bytes)) painter.drawGlyphRun(origin, run);
+        for (const QGlyphRun& glyphs : GlyphRuns(font, bytes)) painter.drawGlyphRun(origin, glyphs);
     }
     Ink ink;
     if (const QRect inked = InkedRect(canvas); !inked.isEmpty()) {
@@ -218,8 +237,10 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
         ink.offset = inked.topLeft() - origin;
         m_inkBytes += static_cast<std::size_t>(ink.image.sizeInBytes());
     }
-    it->second.emplace_back(colour, std::move(ink));
-    return &it->second.back().second;
+    // Measuring and shaping above used the same entry of the same font: the run is still there.
+    Run& run = RunOf(e, bytes);
+    run.inks.emplace_back(colour, std::move(ink));
+    return &run.inks.back().second;
 }
 
 } // namespace morvell

@@ -84,6 +84,15 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     template <typename T> using RunMap = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
+    // What is known of one run of text in one font: a paint asks for its width, then its
+    // image (or glyphs) right after, so all of it sits behind one look-up.
+    struct Run {
+        int extent = -1; // -1 until measured
+        bool shaped = false;
+        std::vector<QGlyphRun> glyphs;
+        // One image per colour it was drawn in (almost always one).
+        std::vector<std::pair<QRgb, Ink>> inks;
+    };
     struct FontEntry {
         std::string name;
         int size;
@@ -93,14 +102,23 @@ private:
         bool wingdings;
         FontMetrics cached;
         std::array<int, 256> singles; // -1 until measured
-        RunMap<int> extents;
-        RunMap<std::vector<QGlyphRun>> glyphs;
-        // Per run, one image per colour it was drawn in (almost always one).
-        RunMap<std::vector<std::pair<QRgb, Ink>>> inks;
+        // Pairs are what layout measures (a few hundred per font); kept apart from the runs a
+        // paint draws, so that measuring a new text never pushes the words' images out.
+        std::unordered_map<std::uint16_t, int> pairs;
+        // The runs live beside the map, whose nodes then hold little more than the key and its
+        // hash: a look-up touches fewer cache lines, and a paint looks up every word it draws.
+        RunMap<std::unique_ptr<Run>> runs;
+        // The run looked up last (its key lives in the map's node): a word is measured and
+        // drawn by consecutive calls, which then find it without hashing again.
+        const std::string* lastKey = nullptr;
+        Run* lastRun = nullptr;
         // Whether the font draws subpixel glyphs on widgets: -1 until a paint on a widget asked.
         int subpixelOnWidgets = -1;
     };
     FontEntry& Entry(const FontSpec& fontSpec);
+    Run& RunOf(FontEntry& entry, std::string_view bytes);
+    // Drops the word images of every font, keeping widths and shapes.
+    void DropInks();
     bool DrawsSubpixelOnWidgets(FontEntry& entry);
     QString Decode(const FontEntry& entry, std::string_view bytes) const;
 

@@ -498,14 +498,8 @@ void TOVKbox::paintEvent(QPaintEvent* event) {
 
     QtCanvas qtCanvas(painter, *m_screenMeasurer);
     BoxCanvas canvas(qtCanvas, *m_measurer, m_measurer == m_screenMeasurer);
-    LineLayout::Number(m_paragraphs);
     const CanvasRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
-        TOVKparag& p = *m_paragraphs[i];
-        const CanvasRect band = LineLayout::Band(p, width());
-        if (!band.Intersects(clip)) continue;
-        LineLayout::Draw(p, static_cast<int>(i), canvas);
-    }
+    LineLayout::DrawArea(m_paragraphs, width(), clip, canvas);
 }
 
 // --- positions and selection -----------------------------------------------------------------
