@@ -143,6 +143,52 @@ bool CopyFile(const std::string& from, const std::string& to) {
     return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
 }
 
+std::string CopyToPrivateFolder(const std::string& from, bool executable) {
+    const std::string name = fs::path(from).filename().string();
+    if (name.empty() || name == "." || name == "..") return {};
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return {};
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return {};
+    }
+    // mkdtemp makes the folder with mode 0700 under a name nobody could have prepared.
+    std::string pattern = TempFolder() + "morvell-XXXXXX";
+    std::vector<char> folderName(pattern.begin(), pattern.end());
+    folderName.push_back('\0');
+    if (::mkdtemp(folderName.data()) == nullptr) {
+        ::close(in);
+        return {};
+    }
+    const std::string folder(folderName.data());
+    const std::string to = folder + "/" + name;
+    const int out =
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, executable ? 0700 : 0600);
+    bool ok = out >= 0;
+    std::vector<char> buffer(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            if (ok) done += w;
+        }
+    }
+    ::close(in);
+    if (out >= 0) ok = (::close(out) == 0) && ok;
+    if (ok) return to;
+    ::unlink(to.c_str());
+    ::rmdir(folder.c_str());
+    return {};
+}
+
 void PumpMessages(int times, int pauseMs) {
     for (int i = 0; i < times; ++i) {
         if (Pump()) Pump()();

@@ -42,6 +42,13 @@ bool MaskMatches(const std::string& mask, const std::string& name);
 // Copies a file, overwriting the target. True on success.
 bool CopyFile(const std::string& from, const std::string& to);
 
+// Copies the regular file `from`, under its own name, into a new folder below the temporary
+// folder that only this user may enter (mode 0700, a fresh random name). The copy is created
+// exclusively, so nothing another user put in the shared temporary folder can stand in for
+// it; `executable` gives it mode 0700 instead of 0600. The copy's path, or "" when it could
+// not be made (nothing is left behind then).
+std::string CopyToPrivateFolder(const std::string& from, bool executable);
+
 // Writes `bytes` to `path` through a temporary file in the same folder, fsync and a rename, so
 // a reader never sees half a file and a crash leaves the old one. Missing folders are created.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);

@@ -80,7 +80,8 @@ void InstallManifest::Load() {
     if (!ReadLines(m_path, lines)) return;
     for (const auto& line : lines) {
         auto parts = SplitTabs(line);
-        if (parts.size() == 2 && (parts[0] == "file" || parts[0] == "keyfile") && !parts[1].empty())
+        if (parts.size() == 2 && (parts[0] == "file" || parts[0] == "keyfile" || parts[0] == "ebook") &&
+            !parts[1].empty())
             m_entries.push_back({parts[0], parts[1], {}, {}});
         else if (parts.size() == 4 && parts[0] == "line" && !parts[1].empty())
             m_entries.push_back({parts[0], parts[1], parts[2], parts[3]});
@@ -117,9 +118,23 @@ void InstallManifest::AddLine(const std::string& path, const std::string& sectio
     Add({"line", path, section, line});
 }
 
+void InstallManifest::AddEbook(const std::string& path) { Add({"ebook", path, {}, {}}); }
+
 bool InstallManifest::HasFile(const std::string& path) const {
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [&](const Entry& e) { return e.kind != "line" && e.path == path; });
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return (e.kind == "file" || e.kind == "keyfile") && e.path == path;
+    });
+}
+
+bool InstallManifest::HasEbook(const std::string& path) const {
+    return std::find(m_entries.begin(), m_entries.end(), Entry{"ebook", path, {}, {}}) != m_entries.end();
+}
+
+bool InstallManifest::ForgetEbook(const std::string& path) {
+    auto it = std::find(m_entries.begin(), m_entries.end(), Entry{"ebook", path, {}, {}});
+    if (it == m_entries.end()) return false;
+    m_entries.erase(it);
+    return true;
 }
 
 bool InstallManifest::RemoveAll() {
@@ -127,7 +142,8 @@ bool InstallManifest::RemoveAll() {
     for (const auto& e : m_entries)
         if (e.kind == "line" && Exists(e.path)) ok = RemoveKeyFileLine(e.path, e.section, e.line) && ok;
     for (const auto& e : m_entries) {
-        if (e.kind == "line" || !Exists(e.path)) continue;
+        // An ebook is the user's reading, not something the desktop integration made.
+        if (e.kind == "line" || e.kind == "ebook" || !Exists(e.path)) continue;
         if (e.kind == "keyfile" && KeyFileHasKeys(e.path)) continue; // someone else's settings live there now
         std::error_code ec;
         fs::remove(e.path, ec);

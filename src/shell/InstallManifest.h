@@ -8,6 +8,8 @@
 //                                      (mimeapps.list)
 //   keyfile <path>                     a key file we created; it goes only when no key
 //                                      line is left in it
+//   ebook <path>                       an ebook an installation serves; a record only,
+//                                      never removed with the rest
 // Removal handles lines first, then files.
 
 #include <string>
@@ -18,7 +20,7 @@ namespace morvell {
 class InstallManifest {
 public:
     struct Entry {
-        std::string kind; // "file", "line", "keyfile"
+        std::string kind; // "file", "line", "keyfile", "ebook"
         std::string path;
         std::string section;
         std::string line;
@@ -36,7 +38,11 @@ public:
     void AddFile(const std::string& path);
     void AddLine(const std::string& path, const std::string& section, const std::string& line);
     void AddKeyFile(const std::string& path);
+    void AddEbook(const std::string& path);
     bool HasFile(const std::string& path) const;
+    bool HasEbook(const std::string& path) const;
+    // Drops the record of an ebook; false when there was none.
+    bool ForgetEbook(const std::string& path);
     const std::vector<Entry>& Entries() const { return m_entries; }
     bool Empty() const { return m_entries.empty(); }
     const std::string& Path() const { return m_path; }

@@ -34,6 +34,9 @@ public:
     // The ebook file an argument names.
     std::string EbookPath(const std::string& argument) const;
     std::string ProgramFileName() const;
+    // Where the installations record the ebooks of the program folder they serve; the
+    // uninstall of one of several installations deletes only a file recorded there.
+    static std::string EbookManifestPath();
 
 private:
     void AddMenuAndIcon(const std::string& argument, const std::string& title);

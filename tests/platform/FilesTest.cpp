@@ -139,6 +139,36 @@ TEST(Files, CopyFileOverwrites) {
     EXPECT_FALSE(CopyFile((dir / "a").string(), (dir / "nodir/c").string()));
 }
 
+TEST(Files, CopyToPrivateFolderMakesAFreshFolderOnlyTheUserMayEnter) {
+    TempHome home; // TMPDIR inside the home
+    const fs::path tmp = home.Path() / "tmp";
+    WriteFile(home.Path() / "prog", "program bytes");
+    WriteFile(tmp / "prog", "planted"); // the shared folder's name is not used
+    const fs::path first = CopyToPrivateFolder((home.Path() / "prog").string(), true);
+    const fs::path second = CopyToPrivateFolder((home.Path() / "prog").string(), false);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first.parent_path(), second.parent_path());
+    for (const fs::path& copy : {first, second}) {
+        EXPECT_EQ(copy.filename(), "prog");
+        EXPECT_EQ(copy.parent_path().parent_path(), tmp);
+        EXPECT_EQ(ReadFile(copy), "program bytes");
+        EXPECT_EQ(fs::symlink_status(copy.parent_path()).permissions() & fs::perms::all,
+                  fs::perms::owner_all);
+    }
+    EXPECT_EQ(fs::status(first).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(second).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(tmp / "prog"), "planted");
+
+    // Nothing to copy, or no regular file: no copy and no folder left behind.
+    const auto entries = [&] { return std::distance(fs::directory_iterator(tmp), fs::directory_iterator()); };
+    const auto before = entries();
+    EXPECT_EQ(CopyToPrivateFolder((home.Path() / "missing").string(), true), "");
+    EXPECT_EQ(CopyToPrivateFolder(home.Path().string(), true), "");
+    EXPECT_EQ(entries(), before);
+}
+
 TEST(Files, PumpMessagesRunsTheInstalledPump) {
     int calls = 0;
     SetMessagePump([&] { ++calls; });

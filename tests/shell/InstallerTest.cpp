@@ -129,9 +129,12 @@ TEST_F(InstallerTest, LastUninstallTakesBackExactlyWhatInstallWrote) {
     EXPECT_EQ(options::ReadOption("inst"), "0");
     EXPECT_EQ(options::ReadOption("LastFile"), "My_Guide.ovk");
 
-    // The program folder is removed afterwards by a copy of the program outside it.
-    const fs::path copy = home.Path() / "tmp" / "morvell";
-    EXPECT_EQ(exitCommand.program, copy.string());
+    // The program folder is removed afterwards by a copy of the program outside it, in a
+    // folder of the temporary folder that only this user may enter.
+    const fs::path copy = exitCommand.program;
+    EXPECT_EQ(copy.filename(), "morvell");
+    EXPECT_EQ(copy.parent_path().parent_path(), home.Path() / "tmp");
+    EXPECT_EQ(fs::status(copy.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(exitCommand.parameters, (std::vector<std::string>{"--delete", folder.string()}));
     EXPECT_EQ(ReadFile(copy), "#!/bin/true\n");
     EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -163,6 +166,82 @@ TEST_F(InstallerTest, UninstallOfOneOfTwoKeepsTheMenuAndDeletesOnlyItsEbook) {
     EXPECT_FALSE(fs::exists(desktop.MenuMergePath()));
     EXPECT_FALSE(fs::exists(desktop.MenuDirectoryPath()));
     EXPECT_FALSE(fs::exists(desktop.MimePackagePath()));
+}
+
+TEST_F(InstallerTest, LastUninstallNeverRunsAProgramPlantedInTheTemporaryFolder) {
+    // Another user of the machine may have put a program of the same name there first.
+    const fs::path planted = home.Path() / "tmp" / "morvell";
+    WriteFile(planted, "#!/bin/sh\necho planted\n");
+    fs::permissions(planted, fs::perms::all);
+    Make().Install({"--initv", "My_Guide.ovk"}, true);
+    WriteFile(planted, "#!/bin/sh\necho planted\n"); // the install cleared it: plant it again
+    messages.QueueAnswer(true);
+    Make().Uninstall({"--deinst", "My_Guide.ovk"}, exitCommand);
+
+    ASSERT_TRUE(exitCommand.IsSet());
+    EXPECT_NE(fs::path(exitCommand.program), planted);
+    EXPECT_EQ(ReadFile(exitCommand.program), "#!/bin/true\n");
+    EXPECT_EQ(ReadFile(planted), "#!/bin/sh\necho planted\n");
+}
+
+// With more installations left, an uninstall deletes the ebook its install recorded in the
+// program folder, and nothing else, however the argument names a file.
+TEST_F(InstallerTest, UninstallOfOneOfSeveralDeletesOnlyARecordedFileOfTheProgramFolder) {
+    const fs::path outside = home.Path() / "Documents";
+    const fs::path user = outside / "user.ovk";
+    WriteFile(user, "the user's own");
+    WriteFile(folder / "kept.ovk", "book");
+    fs::create_symlink(user, folder / "link.ovk");
+    fs::create_directory_symlink(outside, folder / "shelf");
+    WriteFile(folder / "sub" / "deep.ovk", "book");
+
+    enum class Before { Install, ForgedRecord, Nothing };
+    struct Case {
+        const char* what;
+        Before before;
+        std::string argument;
+        fs::path remains; // empty: the named ebook goes
+    };
+    const Case cases[] = {
+        {"absolute path out of the folder", Before::Install, user.string(), user},
+        {"absolute path never installed", Before::Nothing, user.string(), user},
+        {"relative path climbing out", Before::Install, "../Documents/user.ovk", user},
+        {"record naming a file elsewhere", Before::ForgedRecord, user.string(), user},
+        {"link in the folder", Before::Install, "link.ovk", user},
+        {"folder link on the way", Before::Install, "shelf/user.ovk", user},
+        {"ebook of the folder never installed", Before::Nothing, "kept.ovk", folder / "kept.ovk"},
+        {"same, named by its full path", Before::Nothing, (folder / "kept.ovk").string(),
+         folder / "kept.ovk"},
+        {"installed ebook in a sub-folder", Before::Install, "sub/deep.ovk", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before == Before::Install) Make().Install({"--initv", c.argument}, true);
+        if (c.before == Before::ForgedRecord) {
+            InstallManifest installed(Installer::EbookManifestPath());
+            installed.Load();
+            installed.AddEbook(c.argument);
+            ASSERT_TRUE(installed.Save());
+        }
+        options::WriteOption("inst", "5"); // never the last installation
+        messages.Clear();
+        messages.QueueAnswer(true);
+        Make().Uninstall({"--deinst", c.argument}, exitCommand);
+
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Sei sicuro di voler deinstallare?"});
+        EXPECT_FALSE(exitCommand.IsSet());
+        if (c.remains.empty()) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Ebook(c.argument))));
+        } else {
+            EXPECT_TRUE(fs::exists(c.remains));
+        }
+        EXPECT_TRUE(fs::is_symlink(folder / "link.ovk"));
+        EXPECT_EQ(ReadFile(user), "the user's own");
+        // The record goes with its installation.
+        InstallManifest installed(Installer::EbookManifestPath());
+        installed.Load();
+        EXPECT_FALSE(installed.HasEbook(Ebook(c.argument)));
+    }
 }
 
 TEST_F(InstallerTest, AnsweringNoChangesNothing) {

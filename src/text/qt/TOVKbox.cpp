@@ -861,6 +861,18 @@ void TOVKbox::ScrollBy(int dx, int dy) {
     m_page->SetScrollPosition(QPoint(x, y));
 }
 
+namespace {
+
+// Ctrl+Insert copies on every desktop, also where the platform's key scheme leaves it out of
+// QKeySequence::Copy.
+bool IsCopyKey(const QKeyEvent& event) {
+    return event.matches(QKeySequence::Copy) ||
+           (event.key() == Qt::Key_Insert &&
+            (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
+} // namespace
+
 void TOVKbox::keyPressEvent(QKeyEvent* event) {
     if (m_updateLock > 0) return;
     if (!ReadOnly() && !Locked()) {
@@ -890,9 +902,15 @@ void TOVKbox::keyPressEvent(QKeyEvent* event) {
         ScrollBy(10, 0);
         break;
     default:
-        if (event->matches(QKeySequence::Copy)) break; // copying goes through the frame set
-        event->ignore();
-        return;
+        if (!IsCopyKey(*event)) {
+            event->ignore();
+            return;
+        }
+        if (OnCopyKey)
+            OnCopyKey(*this);
+        else if (m_hasSelection) // an empty selection leaves the clipboard as it is
+            Copy();
+        break;
     }
     event->accept();
 }

@@ -207,6 +207,9 @@ public:
     // The box asks the frame set for the keyboard focus (read-only boxes on a press).
     std::function<void(TOVKbox&)> OnTakeFocus;
     std::function<void(TOVKbox&)> OnLayoutChanged;
+    // The copy keys (Ctrl+C, Ctrl+Insert) in a read-only box: the frame set's copy command.
+    // Without one the box copies its selection itself, so the keys always reach the clipboard.
+    std::function<void(TOVKbox&)> OnCopyKey;
 
     // --- ParagraphOwner ------------------------------------------------------------------------
     TOVKset* Document() const override { return m_document; }
