@@ -15,7 +15,8 @@ namespace {
 TEST(SampleFrames, ContentsLinksNameFramesOfTheFramedPage) {
     test::TempDir dir;
     const std::string path = (dir / "welcome.ovk").string();
-    ovkbuild::BuildFromManifestFile(std::string(MORVELL_SOURCE_DIR) + "/samples/welcome/manifest.json").Write(path);
+    ovkbuild::BuildFromManifestFile(std::string(MORVELL_SOURCE_DIR) + "/samples/welcome/manifest.json")
+        .Write(path);
     TOVKset doc;
     ASSERT_TRUE(doc.SetOVKFileName(path));
 
