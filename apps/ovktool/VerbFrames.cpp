@@ -81,10 +81,11 @@ int RunFrames(const Args& args) {
     return 0;
 }
 
-VerbRegistrar g_frames({"frames", "frames FILE PAGE [--width W] [--height H] [--nested on|off]",
-                        "the frames page PAGE (a page index) is shown in, laid out in a W x H client area "
-                        "(default 800 x 600) as JSON",
-                        RunFrames});
+VerbRegistrar
+    g_frames({"frames", "frames FILE PAGE [--width W] [--height H] [--nested on|off]  (PAGE: a page index)",
+              "the frames the page is shown in, laid out in a W x H client area (default 800 x 600), "
+              "as JSON",
+              RunFrames});
 
 } // namespace
 

@@ -26,7 +26,8 @@ int Clamp(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 // Rounds to the nearest integer, ties to the even one, and keeps the result in range.
 std::int64_t RoundHalfEven(long double x) {
     if (!std::isfinite(x)) return 0;
-    x = std::clamp(x, -static_cast<long double>(kMaxExtent) * 1024, static_cast<long double>(kMaxExtent) * 1024);
+    x = std::clamp(x, -static_cast<long double>(kMaxExtent) * 1024,
+                   static_cast<long double>(kMaxExtent) * 1024);
     const long double floor = std::floor(x);
     const long double fraction = x - floor;
     auto result = static_cast<std::int64_t>(floor);
@@ -179,7 +180,8 @@ void PlaceChildren(TOVKFrameNode& frame, int splitter) {
         for (const auto& c : frame.Children()) {
             if (c->align != pass) continue;
             const std::int64_t size = std::clamp<std::int64_t>(c->assignedSize, 0, kMaxExtent);
-            WideRect r = down ? WideRect{rest.x, rest.y, rest.width, size} : WideRect{rest.x, rest.y, size, rest.height};
+            WideRect r = down ? WideRect{rest.x, rest.y, rest.width, size}
+                              : WideRect{rest.x, rest.y, size, rest.height};
             c->rect = ClipTo(r, area);
             advance(down, size);
             if (c->hasSplitter) {
@@ -239,7 +241,8 @@ int SplitterTargetSize(int size, int offset, int parentExtent, const FrameLayout
     return Clamp(s, 0, kMaxExtent);
 }
 
-bool EndSplitterDrag(TOVKFrameNode& parent, std::size_t index, int newSize, const FrameLayoutOptions& options) {
+bool EndSplitterDrag(TOVKFrameNode& parent, std::size_t index, int newSize,
+                     const FrameLayoutOptions& options) {
     const auto& children = parent.Children();
     if (index >= children.size() || !children[index]->hasSplitter) return false;
     TOVKFrameNode& target = *children[index];
@@ -276,7 +279,8 @@ bool DragSplitter(TOVKFrameNode& parent, std::size_t index, int offset, const Fr
     if (index >= children.size() || !children[index]->SplitterSizeable()) return false;
     const TOVKFrameNode& target = *children[index];
     const int axis = target.align == FrameAlign::Left ? 0 : 1;
-    const int size = SplitterTargetSize(Along(target.rect, axis), offset, Along(parent.clientRect, axis), options);
+    const int size =
+        SplitterTargetSize(Along(target.rect, axis), offset, Along(parent.clientRect, axis), options);
     return EndSplitterDrag(parent, index, size, options);
 }
 

@@ -44,6 +44,7 @@ bool EndSplitterDrag(TOVKFrameNode& parent, std::size_t index, int newSize,
 
 // A whole drag: SplitterTargetSize then EndSplitterDrag. False for a child without a
 // sizeable splitter.
-bool DragSplitter(TOVKFrameNode& parent, std::size_t index, int offset, const FrameLayoutOptions& options = {});
+bool DragSplitter(TOVKFrameNode& parent, std::size_t index, int offset,
+                  const FrameLayoutOptions& options = {});
 
 } // namespace morvell

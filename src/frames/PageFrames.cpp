@@ -16,8 +16,7 @@ constexpr int kMinAdvanceMs = 100;
 
 PageFrames BuildPageFrames(const TOVKset& document, std::int32_t page, bool showNested) {
     PageFrames result;
-    const TOVKoggetto* pageObject =
-        page >= 0 ? document.Object(TOggettiHel::testoHtml, page) : nullptr;
+    const TOVKoggetto* pageObject = page >= 0 ? document.Object(TOggettiHel::testoHtml, page) : nullptr;
     const TOVKoggetto* map = nullptr;
     if (showNested && pageObject) {
         const std::int32_t mapIndex = pageObject->Record().I32(pagerec::kFrameMap);

@@ -15,7 +15,7 @@ class TOVKset;
 
 // Page-record fields the frames read.
 namespace pagerec {
-inline constexpr int kFrameMap = 81;  // int32 index of the page's mappaFrame; -1 none
+inline constexpr int kFrameMap = 81;    // int32 index of the page's mappaFrame; -1 none
 inline constexpr int kSlideDelay = 221; // int16 seconds
 inline constexpr int kNextSlide = 227;  // ref of the page shown when the delay runs out; -1 none
 } // namespace pagerec

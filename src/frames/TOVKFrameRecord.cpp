@@ -29,8 +29,8 @@ TOVKFrameRecord::TOVKFrameRecord() {
 }
 
 void TOVKFrameRecord::ReadOver(std::string_view stored, int recordSize) {
-    const std::size_t n = std::min({stored.size(), static_cast<std::size_t>(kSize),
-                                    static_cast<std::size_t>(std::max(recordSize, 0))});
+    const std::size_t n = std::min(
+        {stored.size(), static_cast<std::size_t>(kSize), static_cast<std::size_t>(std::max(recordSize, 0))});
     std::copy_n(reinterpret_cast<const std::uint8_t*>(stored.data()), n, m_bytes.begin());
     if (recordSize >= kCurrentSize) return;
     SetSizeMode(kPercentMode);

@@ -39,7 +39,9 @@ FrameSpec Row(std::vector<FrameSpec> children, int barWidth = 3) {
     return top;
 }
 
-FrameSpec Pct(int position, int percent) { return FrameSpec{.name = "p", .position = position, .percent = percent}; }
+FrameSpec Pct(int position, int percent) {
+    return FrameSpec{.name = "p", .position = position, .percent = percent};
+}
 FrameSpec Px(int position, int pixels) {
     return FrameSpec{.name = "x", .position = position, .sizeMode = 1, .pixels = pixels};
 }
@@ -54,26 +56,50 @@ TEST(FrameLayout, SizeModesShareTheRoomAfterTheSplitters) {
     };
     const Case cases[] = {
         // 30 / 60 x 597 = 298.5, rounded to even.
-        {"two 30 percent frames in a row", Row({Pct(1, 30), Pct(1, 30)}), 600, 400,
+        {"two 30 percent frames in a row",
+         Row({Pct(1, 30), Pct(1, 30)}),
+         600,
+         400,
          {{0, 0, 298, 400}, {301, 0, 298, 400}}},
-        {"a filling frame takes what is left", Row({Pct(1, 30), Pct(5, 30)}), 600, 400,
+        {"a filling frame takes what is left",
+         Row({Pct(1, 30), Pct(5, 30)}),
+         600,
+         400,
          {{0, 0, 298, 400}, {301, 0, 299, 400}}},
-        {"fixed pixels beside an equal share", Row({Px(1, 100), Rest(1)}), 400, 300,
+        {"fixed pixels beside an equal share",
+         Row({Px(1, 100), Rest(1)}),
+         400,
+         300,
          {{0, 0, 100, 300}, {103, 0, 297, 300}}},
         // 25 / 100 x 297 = 74.25.
         {"a stack", Row({Pct(0, 25), Pct(3, 75)}), 500, 300, {{0, 0, 500, 74}, {0, 77, 500, 223}}},
         {"two equal shares", Row({Rest(1), Rest(1)}), 600, 100, {{0, 0, 298, 100}, {301, 0, 298, 100}}},
-        {"percentages summing to 0 share evenly", Row({Pct(1, 0), Pct(1, 0)}), 600, 100,
+        {"percentages summing to 0 share evenly",
+         Row({Pct(1, 0), Pct(1, 0)}),
+         600,
+         100,
          {{0, 0, 298, 100}, {301, 0, 298, 100}}},
-        {"a negative percentage counts as 0", Row({Pct(1, -50), Pct(1, 50)}), 600, 100,
+        {"a negative percentage counts as 0",
+         Row({Pct(1, -50), Pct(1, 50)}),
+         600,
+         100,
          {{0, 0, 0, 100}, {3, 0, 597, 100}}},
-        {"negative pixels count as 0", Row({Px(1, -400), Pct(5, 100)}), 600, 100,
+        {"negative pixels count as 0",
+         Row({Px(1, -400), Pct(5, 100)}),
+         600,
+         100,
          {{0, 0, 0, 100}, {3, 0, 597, 100}}},
-        {"fixed pixels wider than the window are cut at its edge", Row({Px(1, 5000), Pct(5, 100)}), 600, 100,
+        {"fixed pixels wider than the window are cut at its edge",
+         Row({Px(1, 5000), Pct(5, 100)}),
+         600,
+         100,
          {{0, 0, 600, 100}, {600, 0, 0, 100}}},
         {"bar width 0", Row({Pct(1, 50), Pct(5, 50)}, 0), 600, 100, {{0, 0, 300, 100}, {300, 0, 300, 100}}},
         // Three bars of 255 would take more than the window: they are thinned to 75.
-        {"bars wider than the window", Row({Pct(1, 33), Pct(1, 33), Pct(5, 33)}, 255), 300, 100,
+        {"bars wider than the window",
+         Row({Pct(1, 33), Pct(1, 33), Pct(5, 33)}, 255),
+         300,
+         100,
          {{0, 0, 50, 100}, {125, 0, 50, 100}, {250, 0, 50, 100}}},
         {"a window of no size", Row({Pct(1, 50), Pct(5, 50)}), 0, 0, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
     };
@@ -100,7 +126,8 @@ TEST(FrameLayout, NestedFramesAreInClientAreaCoordinates) {
     ArrangeFrames(*root, {0, 0, 800, 600});
     // 25 / 100 x 797 = 199.25; then 50 / 100 x 597 = 298.5 in the right-hand stack.
     EXPECT_EQ(ChildRects(*root), (std::vector<FrameRect>{{0, 0, 199, 600}, {202, 0, 598, 600}}));
-    EXPECT_EQ(ChildRects(*root->Children()[1]), (std::vector<FrameRect>{{202, 0, 598, 298}, {202, 301, 598, 299}}));
+    EXPECT_EQ(ChildRects(*root->Children()[1]),
+              (std::vector<FrameRect>{{202, 0, 598, 298}, {202, 301, 598, 299}}));
 }
 
 TEST(FrameLayout, MarginsAndBarsNarrowTheClientArea) {
@@ -143,12 +170,14 @@ void ExpectInside(const TOVKFrameNode& frame, const char* what) {
 }
 
 TEST(FrameLayout, HostileSizesStayInsideTheWindow) {
-    FrameSpec mixed = Row({Px(1, 90), Pct(1, 50), Rest(1), Pct(0, 2147483647), Px(4, 2147483647), Pct(3, -1)}, 255);
+    FrameSpec mixed =
+        Row({Px(1, 90), Pct(1, 50), Rest(1), Pct(0, 2147483647), Px(4, 2147483647), Pct(3, -1)}, 255);
     FrameSpec many{.name = "T", .barWidth = 255};
     for (int i = 0; i < 200; ++i) many.children.push_back(i % 3 == 0 ? Rest(i % 6) : Px(i % 6, 1 << 30));
     FrameSpec margins{.name = "T", .margin1 = 255, .margin2 = 255};
     margins.children = {Pct(1, 50), Pct(5, 50)};
-    FrameSpec oddModes = Row({FrameSpec{.name = "m", .position = 1, .sizeMode = 200, .percent = 40}, Pct(5, 60)});
+    FrameSpec oddModes =
+        Row({FrameSpec{.name = "m", .position = 1, .sizeMode = 200, .percent = 40}, Pct(5, 60)});
     const std::pair<const char*, FrameSpec> cases[] = {
         {"mixed modes with huge values", mixed},
         {"200 frames", many},
@@ -208,7 +237,8 @@ TEST_F(SplitterDrag, StopsAtHalfTheBarWidthAndThenChangesNothingStored) {
 TEST_F(SplitterDrag, OnlySizeableSplittersMove) {
     EXPECT_FALSE(DragSplitter(*root, 1, 10)) << "a filling frame has no splitter";
     EXPECT_FALSE(DragSplitter(*root, 5, 10));
-    auto fixed = Tree(Row({Pct(1, 30), FrameSpec{.name = "f", .position = 5, .percent = 30, .sizeable = false}}));
+    auto fixed =
+        Tree(Row({Pct(1, 30), FrameSpec{.name = "f", .position = 5, .percent = 30, .sizeable = false}}));
     ArrangeFrames(*fixed, {0, 0, 600, 400});
     EXPECT_FALSE(fixed->Children()[0]->SplitterSizeable());
     EXPECT_FALSE(DragSplitter(*fixed, 0, 50));
@@ -221,7 +251,8 @@ TEST(FrameLayout, NoEarlierFrameWideEnoughLeavesTheDragAsItIs) {
     ArrangeFrames(*root, {0, 0, 100, 100});
     ASSERT_EQ(root->Children()[2]->rect.width, 18);
     ASSERT_TRUE(EndSplitterDrag(*root, 0, 45));
-    EXPECT_EQ(ChildRects(*root), (std::vector<FrameRect>{{0, 0, 45, 100}, {48, 0, 38, 100}, {89, 0, 11, 100}}));
+    EXPECT_EQ(ChildRects(*root),
+              (std::vector<FrameRect>{{0, 0, 45, 100}, {48, 0, 38, 100}, {89, 0, 11, 100}}));
     EXPECT_EQ(root->Children()[2]->record.Pixels(), 11);
 }
 

@@ -20,8 +20,8 @@ namespace {
 using ovkbuild::FrameSpec;
 
 // A frame record with explicit identities, as a hostile or hand-written map has them.
-std::string RecordBytes(std::int32_t identity, std::int32_t parent, const std::string& name = "", int code = 0,
-                        std::int32_t page = -1, int recordSize = 58) {
+std::string RecordBytes(std::int32_t identity, std::int32_t parent, const std::string& name = "",
+                        int code = 0, std::int32_t page = -1, int recordSize = 58) {
     TOVKFrameRecord r;
     r.SetIdentity(identity);
     r.SetParentIdentity(parent);
@@ -47,7 +47,8 @@ std::vector<std::string> ChildNames(const TOVKFrameNode& frame) {
 TEST(FrameMap, DepthFirstTreeWithPagesAndTopFrameName) {
     FrameSpec top{.name = "Stored", .children = {}};
     FrameSpec a{.name = "A", .position = 1, .children = {}};
-    a.children = {FrameSpec{.name = "A1", .position = 0, .page = 3}, FrameSpec{.name = "A2", .position = 3, .page = 4}};
+    a.children = {FrameSpec{.name = "A1", .position = 0, .page = 3},
+                  FrameSpec{.name = "A2", .position = 3, .page = 4}};
     FrameSpec b{.name = "B", .position = 5, .children = {}};
     b.children = {FrameSpec{.name = "B1", .position = 3, .page = 5}};
     top.children = {a, b};
@@ -75,9 +76,10 @@ TEST(FrameMap, PositionCodeGivesPlaceDirectionAndSplitter) {
         bool splitter;
     };
     const Case cases[] = {
-        {0, FrameAlign::Top, 1, true},     {1, FrameAlign::Left, 0, true},   {2, FrameAlign::Top, 1, true},
-        {3, FrameAlign::Client, 1, false}, {4, FrameAlign::Left, 0, true},   {5, FrameAlign::Client, 0, false},
-        {6, FrameAlign::Top, 1, false},    {255, FrameAlign::Top, 1, false},
+        {0, FrameAlign::Top, 1, true},  {1, FrameAlign::Left, 0, true},
+        {2, FrameAlign::Top, 1, true},  {3, FrameAlign::Client, 1, false},
+        {4, FrameAlign::Left, 0, true}, {5, FrameAlign::Client, 0, false},
+        {6, FrameAlign::Top, 1, false}, {255, FrameAlign::Top, 1, false},
     };
     for (const Case& c : cases) {
         const std::string map = RecordBytes(1, -1) + RecordBytes(2, 1, "c", c.code);
@@ -99,18 +101,22 @@ TEST(FrameMap, ParentIdentityDecidesWhereTheTreeEnds) {
         std::size_t frames;
     };
     const Case cases[] = {
-        {"an unknown parent ends the map", RecordBytes(1, -1) + RecordBytes(2, 1, "A") + RecordBytes(3, 99, "X") +
-                                               RecordBytes(4, 1, "B"),
-         {"A"}, 2},
-        {"a grandchild, then back to the root", RecordBytes(1, -1) + RecordBytes(2, 1, "A") +
-                                                    RecordBytes(3, 2, "A1") + RecordBytes(4, 1, "B"),
-         {"A", "B"}, 4},
-        {"an earlier sibling is no longer a parent", RecordBytes(1, -1) + RecordBytes(2, 1, "A") +
-                                                         RecordBytes(3, 1, "B") + RecordBytes(4, 2, "late"),
-         {"A", "B"}, 3},
+        {"an unknown parent ends the map",
+         RecordBytes(1, -1) + RecordBytes(2, 1, "A") + RecordBytes(3, 99, "X") + RecordBytes(4, 1, "B"),
+         {"A"},
+         2},
+        {"a grandchild, then back to the root",
+         RecordBytes(1, -1) + RecordBytes(2, 1, "A") + RecordBytes(3, 2, "A1") + RecordBytes(4, 1, "B"),
+         {"A", "B"},
+         4},
+        {"an earlier sibling is no longer a parent",
+         RecordBytes(1, -1) + RecordBytes(2, 1, "A") + RecordBytes(3, 1, "B") + RecordBytes(4, 2, "late"),
+         {"A", "B"},
+         3},
         {"a child naming the root's identity as its own",
          RecordBytes(1, -1) + RecordBytes(2, 1, "A") + RecordBytes(1, 2, "again") + RecordBytes(5, 1, "C"),
-         {"A"}, 4},
+         {"A"},
+         4},
     };
     for (const Case& c : cases) {
         auto root = ReadFrameMap(c.map, 58, 0);
@@ -123,9 +129,16 @@ TEST(FrameMap, ParentIdentityDecidesWhereTheTreeEnds) {
 TEST(FrameMap, OlderShortRecordsTakeTheNewerFieldsDefaults) {
     FrameSpec top{.name = "T"};
     // Stored as 1 and 9, read as percent mode and the older bar widths.
-    top.children = {FrameSpec{.name = "plain", .position = 1, .sizeMode = 1, .percent = 30, .pixels = 77, .barWidth = 9},
-                    FrameSpec{.name = "margins", .position = 5, .sizeMode = 1, .percent = 70, .barWidth = 9,
-                              .borderStyle = 1, .margin1 = 2, .margin2 = 0}};
+    top.children = {
+        FrameSpec{.name = "plain", .position = 1, .sizeMode = 1, .percent = 30, .pixels = 77, .barWidth = 9},
+        FrameSpec{.name = "margins",
+                  .position = 5,
+                  .sizeMode = 1,
+                  .percent = 70,
+                  .barWidth = 9,
+                  .borderStyle = 1,
+                  .margin1 = 2,
+                  .margin2 = 0}};
     auto root = ReadFrameMap(MapBytes(top, 40), 40, 0);
     ASSERT_TRUE(root);
     ASSERT_EQ(root->Children().size(), 2u);
@@ -210,7 +223,8 @@ TEST(FrameMap, AMapReadIntoAFrameKeepsItsNameAndPlace) {
     const std::int32_t parentIdentity = main->record.ParentIdentity();
 
     FrameSpec inner{.name = "Other", .position = 1, .sizeMode = 1, .page = 9, .barWidth = 6, .identity = 77};
-    inner.children = {FrameSpec{.name = "X", .position = 0, .page = 3}, FrameSpec{.name = "Y", .position = 3, .page = 4}};
+    inner.children = {FrameSpec{.name = "X", .position = 0, .page = 3},
+                      FrameSpec{.name = "Y", .position = 3, .page = 4}};
     ASSERT_TRUE(ReadFrameMapInto(*main, MapBytes(inner), 58));
     EXPECT_EQ(main->Name(), "Main");
     EXPECT_EQ(main->record.ParentIdentity(), parentIdentity);
@@ -240,7 +254,8 @@ TEST(FrameMap, AMapReadIntoAFrameKeepsItsNameAndPlace) {
 TEST(FrameMap, FindIsDepthFirstAndIgnoresCase) {
     FrameSpec top{.name = "T"};
     FrameSpec a{.name = "A", .position = 1};
-    a.children = {FrameSpec{.name = "Twin", .position = 0, .page = 1}, FrameSpec{.name = "Leaf", .position = 3}};
+    a.children = {FrameSpec{.name = "Twin", .position = 0, .page = 1},
+                  FrameSpec{.name = "Leaf", .position = 3}};
     top.children = {a, FrameSpec{.name = "twin", .position = 5, .page = 2}};
     auto root = ReadFrameMap(MapBytes(top), 58, 4);
     ASSERT_TRUE(root);

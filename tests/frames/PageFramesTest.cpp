@@ -1,8 +1,8 @@
 // The frames a page of an ebook shows in: its map read when nested frames are on, a single
 // frame otherwise or when the map is missing or damaged; and the timed advance of slides.
 
-#include "document/TOVKset.h"
 #include "frames/PageFrames.h"
+#include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
 #include "ovkbuild/FrameMaps.h"
 #include "ovkbuild/Manifest.h"
@@ -89,9 +89,12 @@ TEST_F(PageFramesTest, MissingAndDamagedMaps) {
              return b.Count(TOggettiHel::mappaFrame) - 1;
          },
          false},
-        {"a map without a stream", [](Builder& b) { return ovkbuild::AddFrameMap(b, "Empty", std::string()); }, true},
+        {"a map without a stream",
+         [](Builder& b) { return ovkbuild::AddFrameMap(b, "Empty", std::string()); }, true},
         {"a map with records of size 0",
-         [](Builder& b) { return ovkbuild::AddFrameMap(b, "Zero", ovkbuild::FrameMapBytes(b, ContentsAndMain()), 0); },
+         [](Builder& b) {
+             return ovkbuild::AddFrameMap(b, "Zero", ovkbuild::FrameMapBytes(b, ContentsAndMain()), 0);
+         },
          true},
     };
     for (const Case& c : cases) {

@@ -64,12 +64,14 @@ std::int32_t AddFrameMap(Builder& builder, const std::string& nameUtf8, const st
     return builder.Count(morvell::TOggettiHel::mappaFrame) - 1;
 }
 
-std::int32_t AddFrameMap(Builder& builder, const std::string& nameUtf8, const FrameSpec& top, int recordSize) {
+std::int32_t AddFrameMap(Builder& builder, const std::string& nameUtf8, const FrameSpec& top,
+                         int recordSize) {
     return AddFrameMap(builder, nameUtf8, FrameMapBytes(builder, top, recordSize), recordSize);
 }
 
 void LinkFrameMap(Builder& builder, std::int32_t page, std::int32_t mapIndex) {
-    builder.RecordAt(morvell::TOggettiHel::testoHtml, static_cast<std::size_t>(page)).I32(page::kFrameMap, mapIndex);
+    builder.RecordAt(morvell::TOggettiHel::testoHtml, static_cast<std::size_t>(page))
+        .I32(page::kFrameMap, mapIndex);
 }
 
 FrameSpec FrameSpecFromJson(const nlohmann::json& frame) {

@@ -24,12 +24,15 @@ using ovkbuild::FrameSpec;
 // without a stream.
 std::string WriteBook(const TempDir& dir) {
     ovkbuild::Builder b;
-    for (const char* title : {"Framed", "Contents", "Top", "Bottom", "Broken"}) ovkbuild::AddPage(b, title, "<Z S0 >x");
+    for (const char* title : {"Framed", "Contents", "Top", "Bottom", "Broken"})
+        ovkbuild::AddPage(b, title, "<Z S0 >x");
     FrameSpec right{.name = "Right", .position = 5, .percent = 75, .identity = 20};
-    right.children = {FrameSpec{.name = "Top", .position = 0, .sizeMode = 1, .pixels = 100, .page = 2, .identity = 21},
-                      FrameSpec{.name = "Bottom", .position = 3, .sizeMode = 2, .page = 3, .identity = 22}};
+    right.children = {
+        FrameSpec{.name = "Top", .position = 0, .sizeMode = 1, .pixels = 100, .page = 2, .identity = 21},
+        FrameSpec{.name = "Bottom", .position = 3, .sizeMode = 2, .page = 3, .identity = 22}};
     FrameSpec top{.name = "Stored", .identity = 10};
-    top.children = {FrameSpec{.name = "Contents", .position = 1, .percent = 25, .page = 1, .identity = 11}, right};
+    top.children = {FrameSpec{.name = "Contents", .position = 1, .percent = 25, .page = 1, .identity = 11},
+                    right};
     ovkbuild::LinkFrameMap(b, 0, ovkbuild::AddFrameMap(b, "Layout", top));
     ovkbuild::LinkFrameMap(b, 4, ovkbuild::AddFrameMap(b, "Empty", std::string()));
     const std::string path = (dir / "framed.ovk").string();
@@ -61,9 +64,17 @@ TEST(FramesVerb, PrintsTheTreeInClientAreaCoordinates) {
 TEST(FramesVerb, SingleFrames) {
     TempDir dir;
     const std::string book = WriteBook(dir);
-    const nlohmann::json single = {{"name", "Pag0"}, {"parent", nullptr}, {"x", 0},        {"y", 0},
-                                   {"width", 800},   {"height", 600},     {"page", 0},     {"sizeMode", 0},
-                                   {"size", 100},    {"barWidth", 3},     {"children", nlohmann::json::array()}};
+    const nlohmann::json single = {{"name", "Pag0"},
+                                   {"parent", nullptr},
+                                   {"x", 0},
+                                   {"y", 0},
+                                   {"width", 800},
+                                   {"height", 600},
+                                   {"page", 0},
+                                   {"sizeMode", 0},
+                                   {"size", 100},
+                                   {"barWidth", 3},
+                                   {"children", nlohmann::json::array()}};
     RunResult off = RunProgram("ovktool", {"frames", book, "0", "--nested", "off"}, dir);
     ASSERT_EQ(off.exitCode, 0) << off.err;
     EXPECT_EQ(nlohmann::json::parse(off.out), (nlohmann::json{{"page", 0}, {"frames", {single}}}));
