@@ -1,5 +1,6 @@
 #include "shell/qt/TFErr.h"
 
+#include "lang/qt/TQzLanguager.h"
 #include "platform/UpdateFile.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ TFErr::TFErr(QWidget* parent) : QDialog(parent) {
         activateWindow();
         RunDownload();
     });
+    TQzLanguager::ApplyReaderTable(this);
 }
 
 void TFErr::SetHeading(const QString& heading) { m_heading->setText(heading); }

@@ -1,5 +1,6 @@
 #include "shell/qt/TFabout.h"
 
+#include "lang/qt/TQzLanguager.h"
 #include "shell/StartupTexts.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ TFabout::TFabout(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
         m_ok->setGeometry(kWidth - 100, kHeight - 44, 84, 28);
         connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     }
+    TQzLanguager::ApplyReaderTable(this);
 }
 
 void TFabout::ShowAtOnce() {

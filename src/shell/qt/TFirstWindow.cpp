@@ -2,6 +2,7 @@
 
 #include "document/TOVKset.h"
 #include "document/qt/TOVKorderedTree.h"
+#include "lang/qt/TQzLanguager.h"
 #include "pageview/TOVKUndoList.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
@@ -85,6 +86,7 @@ TFirstWindow::TFirstWindow(StartupRequest request, QWidget* parent)
         Qt::QueuedConnection);
     // The skin switch always starts off.
     options::WriteOption(startup_texts::kOptSkin, "0");
+    TQzLanguager::ApplyReaderTable(this);
     PlaceFromOptions();
     UpdateCaption();
 }
