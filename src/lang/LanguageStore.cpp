@@ -1,7 +1,7 @@
 #include "lang/LanguageStore.h"
 
 #include "lang/LanguageTable.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 
 namespace morvell::lang {
 

@@ -2,7 +2,7 @@
 #include "lang/LanguageTable.h"
 #include "lang/LanguageStore.h"
 
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "lang/qt/TQzLanguager.h"
 
 #include "lang/LanguageStore.h"
-#include "shell/Options.h"
+#include "platform/Options.h"
 #include "shell/qt/TFErr.h"
 #include "support/TestSupport.h"
 

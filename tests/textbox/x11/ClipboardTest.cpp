@@ -2,9 +2,9 @@
 // process serves the clipboard: what a user pasting into another program gets.
 
 #include "document/TOVKset.h"
-#include "objects/TOVKTextAttributes.h"
+#include "text/TOVKTextAttributes.h"
 #include "platform/Messages.h"
-#include "text/Measurer.h"
+#include "device/Measurer.h"
 #include "text/qt/TOVKbox.h"
 
 #include <QApplication>
