@@ -3,6 +3,7 @@
 #include "../text/TextFixture.h"
 
 #include "objects/TOVKTextAttributes.h"
+#include "platform/AsciiText.h"
 #include "platform/LittleEndian.h"
 
 namespace morvell::test {
@@ -37,7 +38,7 @@ protected:
     }
     static std::string Hex(std::int32_t ref) {
         std::string s;
-        paragraphstream::AppendHex(s, static_cast<std::uint32_t>(ref), 8);
+        AppendHex(s, static_cast<std::uint32_t>(ref), 8);
         return s;
     }
 };
