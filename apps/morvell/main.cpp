@@ -1,7 +1,9 @@
 // The reader's process: command-line switches (installer, uninstaller, folder removal),
 // the splash window, the main window and its event loop, and the command that may run
 // once the loop has ended.
+#include "document/TOVKset.h"
 #include "platform/Messages.h"
+#include "platform/Trash.h"
 #include "platform/qt/QtMessages.h"
 #include "shell/ExitCommand.h"
 #include "shell/FolderRemoval.h"
@@ -11,7 +13,7 @@
 #include "shell/StartupTexts.h"
 #include "shell/qt/TFabout.h"
 #include "shell/qt/TFirstWindow.h"
-#include "text/qt/QtTimerDriver.h"
+#include "controls/qt/QtTimerDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,6 +114,9 @@ int main(int argc, char** argv) {
     // just set the C library's locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
     InstallQtPlatform();
+    // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
+    // far as the trash, from where the user can put it back.
+    TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });
     // The one platform timer behind every lightweight timer of the reader's controls, for as
     // long as the program runs.
     QtTimerDriver sharedTimer;

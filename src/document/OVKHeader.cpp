@@ -217,7 +217,11 @@ std::string PeekPageTitle(const std::string& path, std::int32_t reference) {
     // The stream closes itself on every path out of here.
     std::ifstream in;
     if (!OpenRegularFile(path, in)) return {};
+    return PeekPageTitle(in, reference);
+}
 
+std::string PeekPageTitle(std::istream& in, std::int32_t reference) {
+    if (reference < 0) return {};
     OVKContainer c;
     c.fileSize = StreamSize(in);
     if (c.fileSize < OVKHeader::kSize) return {};

@@ -101,11 +101,13 @@ std::string TOVKoggetto::ExtractToFile() {
 
     std::string path;
     bool written = false;
-    if (m_document) {
-        const std::string folder = m_document->TempFolder();
+    const std::string folder = m_document ? m_document->TempFolder() : std::string();
+    if (!folder.empty()) {
         std::string bytes;
         std::vector<std::string> problems;
         WriteData(bytes, false, &problems);
+        // A block that cannot be read is said first, as it is; the extraction box follows.
+        for (const std::string& problem : problems) Msg().Error(problem);
         path = folder + "/" + SafeStoredName(stored);
         const std::string ext = ExtensionOf(path);
         std::uniform_int_distribution<std::uint32_t> below(0, 4095);

@@ -183,8 +183,8 @@ void TOVKparag::SetCurrentFont(const TMyFont& font) {
     const FontMetrics metrics = m_owner ? m_owner->Measure().Metrics(m_currentSpec) : FontMetrics{};
     m_currentHeight = metrics.height;
     m_currentAscent = metrics.ascent;
-    if (font.verticalPosition == 1) m_currentHeight += metrics.height / 2;
-    if (font.verticalPosition == 2) m_currentAscent += metrics.height / 2;
+    if (font.verticalPosition == 1) m_currentHeight = SatAdd(m_currentHeight, metrics.height / 2);
+    if (font.verticalPosition == 2) m_currentAscent = SatAdd(m_currentAscent, metrics.height / 2);
 }
 
 TMyFont TOVKparag::LinkFont(const TMyFont& from) const {

@@ -26,7 +26,8 @@
 //
 // Record templates (UTF-8 texts; a record's bytes come from "text", "hex" or "data", the name
 // of a block of the data list):
-//   "page"           "title", "text", "keywords": [keyword indexes]
+//   "page"           "title", "text", "keywords": [keyword indexes], "frameMap" (index of its
+//                    mappaFrame), "slideDelay" (seconds) and "nextSlide" (reference)
 //   "genLink"        "fileName" and the file's bytes
 //   "immagine"       "name", "fileName" (its extension names the format) and the picture bytes
 //   "internetLink"   "address"
@@ -37,6 +38,8 @@
 //                    "iconSelector"; "propertyList": true makes it the property list
 //   "speclink"       "subKind", "target" (a reference), "mode", "window" and its data
 //   "stileParagrafo" "name", with the defaults of a new style
+//   "mappaFrame"     "name", "recordSize" (default 58) and "frames": the top frame, children
+//                    nested (see FrameSpecFromJson), or the stream's bytes
 // Any record may carry "attributes": the attribute text of an extra block (name="value" …), and
 // "recordFields" (like "fields", which a dbloc keeps for its name/value list).
 

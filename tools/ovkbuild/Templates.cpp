@@ -2,6 +2,7 @@
 
 #include "objects/AttributeText.h"
 #include "objects/FieldList.h"
+#include "ovkbuild/FrameMaps.h"
 
 namespace ovkbuild {
 
@@ -127,6 +128,10 @@ std::map<std::string, RecordTemplate>& Registry() {
                  r.I32(page::kTextPosition, static_cast<std::int32_t>(block.offset));
                  r.I32(page::kTextLength, static_cast<std::int32_t>(block.length));
              }
+             if (manifestEntry.contains("frameMap")) r.I32(page::kFrameMap, IntOf(manifestEntry, "frameMap", kNone));
+             if (manifestEntry.contains("slideDelay"))
+                 r.I16(page::kSlideDelay, static_cast<std::int16_t>(IntOf(manifestEntry, "slideDelay", 0)));
+             if (manifestEntry.contains("nextSlide")) r.I32(page::kNextSlide, IntOf(manifestEntry, "nextSlide", kNone));
              if (manifestEntry.contains("keywords")) {
                  int i = 0;
                  for (const auto& k : manifestEntry.at("keywords")) {
@@ -168,6 +173,15 @@ std::map<std::string, RecordTemplate>& Registry() {
          [](Builder& b, const nlohmann::json& manifestEntry) {
              return SpeclinkRecord(b, IntOf(manifestEntry, "subKind", 1), IntOf(manifestEntry, "target", kNone),
                                    IntOf(manifestEntry, "mode", 0), StringOf(manifestEntry, "window"), DataOf(b, manifestEntry));
+         }},
+        {"mappaFrame",
+         [](Builder& b, const nlohmann::json& manifestEntry) {
+             const int recordSize = IntOf(manifestEntry, "recordSize", 58);
+             DataBlock block = manifestEntry.contains("frames")
+                                   ? AddBytes(b, FrameMapBytes(b, FrameSpecFromJson(manifestEntry.at("frames")), recordSize))
+                                   : DataOf(b, manifestEntry);
+             return FrameMapRecord(b, manifestEntry.contains("name") ? StringOf(manifestEntry, "name") : "Map", block,
+                                   recordSize);
          }},
         {"stileParagrafo",
          [](Builder& b, const nlohmann::json& manifestEntry) {
