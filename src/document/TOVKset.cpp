@@ -4,6 +4,7 @@
 #include "document/TOVKsetTexts.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Options.h"
@@ -98,12 +99,6 @@ std::string LoggedInUser() {
     return {};
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool PathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -137,7 +132,7 @@ int TOVKset::LocaleCodePage() {
             break;
         }
     }
-    std::string lang = Lower(locale.substr(0, locale.find_first_of("_.@-")));
+    std::string lang = LowerAscii(locale.substr(0, locale.find_first_of("_.@-")));
     static const struct {
         const char* lang;
         int codePage;
@@ -726,7 +721,7 @@ void TOVKset::SetFontCharSet(int charSet) {
 std::string TOVKset::ExpPrefix() {
     if (m_expPrefix.empty()) {
         std::string extended = Property(texts::kPropExtendedPrefix);
-        m_expPrefix = Lower(extended.empty() ? m_header.ExportPrefix() : extended);
+        m_expPrefix = LowerAscii(extended.empty() ? m_header.ExportPrefix() : extended);
     }
     return m_expPrefix;
 }
@@ -819,7 +814,7 @@ std::string TOVKset::ResolveCdFolder(const std::string& path, bool mayAsk) {
     std::string result = path;
     std::size_t from = 0;
     for (;;) {
-        const std::size_t at = Lower(result).find(marker, from);
+        const std::size_t at = LowerAscii(result).find(marker, from);
         if (at == std::string::npos) break;
         std::string replacement = folder;
         const std::size_t after = at + marker.size();

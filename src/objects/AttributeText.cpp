@@ -6,13 +6,6 @@
 
 namespace morvell {
 
-std::string LowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string EncodeLineBreaks(std::string_view value) {
     std::string out(value);
     for (char& c : out) {
@@ -108,8 +101,6 @@ std::string ScanAttribute(std::string_view text, std::string_view name, bool* fo
     return result;
 }
 
-namespace {
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -123,8 +114,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
-
-} // namespace
 
 std::string ReplaceAttribute(std::string_view text, std::string_view name, std::string_view value) {
     const std::string key = LowerAscii(name);

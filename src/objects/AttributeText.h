@@ -2,8 +2,11 @@
 // The attribute text of an extra block (name="value" pairs) and the line-break coding used
 // inside stored values, where carriage return and line feed are the bytes 2 and 3.
 
+#include "platform/AsciiText.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvell {
 
@@ -28,6 +31,7 @@ struct ExtraParts {
 };
 ExtraParts SplitExtra(std::string_view extra);
 
-std::string LowerAscii(std::string_view text);
+// The lines of `text`, ended by CR LF, CR or LF; a line break at the very end adds no empty line.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 } // namespace morvell

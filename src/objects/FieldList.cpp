@@ -5,17 +5,8 @@
 namespace morvell {
 
 std::vector<std::string> ParseFieldLines(std::string_view data) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\r' || data[i] == '\n') {
-            lines.emplace_back(data.substr(start, i - start));
-            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < data.size()) lines.emplace_back(data.substr(start));
-    return lines;
+    const std::vector<std::string_view> lines = SplitLines(data);
+    return {lines.begin(), lines.end()};
 }
 
 std::string JoinFieldLines(const std::vector<std::string>& lines) {

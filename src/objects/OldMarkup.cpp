@@ -5,6 +5,7 @@
 #include "objects/PageCopyTexts.h"
 #include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,29 +26,11 @@ constexpr int kIndentStep = 40;
 constexpr int kMaxIndent = 1 << 20;
 constexpr int kFontSizes[7] = {8, 10, 12, 14, 19, 27, 34};
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
-
-// 0x00BBGGRR as the markup writes colours: RRGGBB.
-std::string Rgb(std::uint32_t colour) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (int shift : {0, 8, 16}) {
-        const unsigned byte = (colour >> shift) & 0xFF;
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
-    return out;
-}
-
-std::string Hex8(std::uint32_t ref) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out(8, '0');
-    for (int i = 0; i < 8; ++i) out[static_cast<std::size_t>(i)] = kDigits[(ref >> (28 - 4 * i)) & 0xF];
+// An object tag "<$RRRRRRRR>" for a reference.
+std::string ObjectTagOf(std::uint32_t ref) {
+    std::string out = "<$";
+    AppendHex(out, ref, 8);
+    out += '>';
     return out;
 }
 
@@ -67,7 +50,9 @@ public:
     }
 
     std::string Run(std::string_view in) {
-        m_out = "<Z S0 C" + Rgb(m_linkColour) + " >";
+        m_out = "<Z S0 C";
+        AppendColour(m_out, m_linkColour);
+        m_out += " >";
         std::size_t i = 0;
         while (i < in.size()) {
             const char c = in[i];
@@ -111,8 +96,10 @@ private:
     }
 
     void RunTag() {
-        m_out += "<Y c" + Rgb(m_font.colour) + " F\"" + m_font.name + "\" s" + std::to_string(m_font.size) +
-                 " y" + std::to_string(m_font.style & 3) + " p0 >";
+        m_out += "<Y c";
+        AppendColour(m_out, m_font.colour);
+        m_out += " F\"" + m_font.name + "\" s" + std::to_string(m_font.size) + " y" +
+                 std::to_string(m_font.style & 3) + " p0 >";
         m_fontPending = false;
     }
 
@@ -120,7 +107,9 @@ private:
         m_out += m_cells > 0 ? "<Z S1 " : "<Z S0 ";
         m_out += "A" + std::to_string(m_alignment) + " ";
         if (m_indent > 0) m_out += "l" + std::to_string(m_indent) + " ";
-        m_out += "C" + Rgb(m_linkColour) + " >";
+        m_out += "C";
+        AppendColour(m_out, m_linkColour);
+        m_out += " >";
         m_hasContent = false;
         RunTag();
     }
@@ -175,7 +164,8 @@ private:
             if (At(tag, 6) == 'C') {
                 std::uint32_t rgb = 0;
                 for (std::size_t n = 13; n < 19; ++n)
-                    rgb = (rgb << 4) | static_cast<std::uint32_t>(HexDigit(n < tag.size() ? tag[n] : '0'));
+                    rgb = (rgb << 4) |
+                          static_cast<std::uint32_t>(std::max(0, HexDigit(n < tag.size() ? tag[n] : '0')));
                 m_font.colour = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
             } else if (At(tag, 6) == 'S' && At(tag, 11) >= '1' && At(tag, 11) <= '7') {
                 m_font.size = kFontSizes[At(tag, 11) - '1'];
@@ -227,8 +217,7 @@ private:
 
     bool ObjectTag(std::string_view tag) {
         if (tag.size() < 10) return false;
-        std::uint32_t ref = 0;
-        for (std::size_t n = 2; n < 10; ++n) ref = (ref << 4) | static_cast<std::uint32_t>(HexDigit(tag[n]));
+        const std::uint32_t ref = HexValue(tag.substr(2, 8));
         const int kind = static_cast<int>(ref >> 24);
         TOVKoggetto* object = m_document && ref <= 0x7FFFFFFFu
                                   ? m_document->ObjectByRef(static_cast<std::int32_t>(ref))
@@ -236,13 +225,13 @@ private:
         std::string text(tag);
 
         if (kind == static_cast<int>(K::zipLink)) {
-            text = "<$" + Hex8(object ? static_cast<std::uint32_t>(object->Reference()) : 0) + ">";
+            text = ObjectTagOf(object ? static_cast<std::uint32_t>(object->Reference()) : 0);
         } else if ((kind == static_cast<int>(K::immagine) || kind == static_cast<int>(K::mappaClic)) &&
                    object && object->Kind() == K::immagine && !object->IsFree()) {
             auto picture = std::make_unique<TOVKoggetto>();
             picture->Assign(*object); // becomes an immagineNew showing the picture
             object = RegisterNew(std::move(picture));
-            text = "<$" + Hex8(static_cast<std::uint32_t>(object->Reference())) + ">";
+            text = ObjectTagOf(static_cast<std::uint32_t>(object->Reference()));
         } else if (kind == static_cast<int>(K::inputStat) && object && object->Kind() == K::inputStat &&
                    object->Record().U8(rec::kStatus) >= 10 && object->Record().U8(rec::kStatus) <= 14) {
             auto marker = std::make_unique<TOVKoggetto>();
@@ -250,7 +239,7 @@ private:
             marker->SetKind(K::shortObj);
             object->Reset();
             object = RegisterNew(std::move(marker));
-            text = "<$" + Hex8(static_cast<std::uint32_t>(object->Reference())) + ">";
+            text = ObjectTagOf(static_cast<std::uint32_t>(object->Reference()));
         }
 
         // An old file link that leads nowhere is still a link, not an object of the text.

@@ -4,6 +4,7 @@
 #include "objects/OldMarkup.h"
 #include "objects/PageCopyTexts.h"
 #include "objects/RecordLayout.h"
+#include "platform/AsciiText.h"
 #include "platform/Messages.h"
 
 #include <utility>
@@ -13,13 +14,6 @@ namespace morvell {
 namespace {
 
 using K = TOggettiHel;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
 
 // Kinds whose tags a display copy takes over; tags of other kinds are page links or foreign
 // and are left for the paragraph reader.
@@ -225,16 +219,15 @@ std::optional<std::uint32_t> ReadObjectTag(std::string_view text, std::size_t lt
     if (lt >= text.size() || text.size() - lt < 11 || text[lt] != '<' || text[lt + 1] != '$' ||
         text[lt + 10] != '>')
         return std::nullopt;
-    std::uint32_t ref = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        ref = (ref << 4) | static_cast<std::uint32_t>(HexDigit(text[lt + 2 + i]));
-    return ref;
+    // The paragraph reader takes a tag with a stray character as it does: the digit counts 0.
+    return HexValue(text.substr(lt + 2, 8));
 }
 
 void WriteTagReference(std::string& text, std::size_t dollar, std::uint32_t ref) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     if (dollar >= text.size() || text.size() - dollar < 9) return;
-    for (std::size_t i = 0; i < 8; ++i) text[dollar + 1 + i] = kDigits[(ref >> (28 - 4 * i)) & 0xF];
+    std::string digits;
+    AppendHex(digits, ref, 8);
+    text.replace(dollar + 1, 8, digits);
 }
 
 std::unique_ptr<TOVKtesto> MakeDisplayCopy(TOVKoggetto& page, int headerOrFooter, TOVKtesto* owner,

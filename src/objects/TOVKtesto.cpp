@@ -5,19 +5,13 @@
 #include "objects/PageTextBox.h"
 #include "objects/RecordLayout.h"
 #include "objects/Visual.h"
+#include "platform/AsciiText.h"
 
 #include <utility>
 
 namespace morvell {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // Kinds whose objects belong to the page whose text embeds them.
 bool OwnedByPage(int kind) {

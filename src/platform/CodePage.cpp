@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/AsciiText.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <map>
@@ -13,13 +15,6 @@ bool IsAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
     return true;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // Length of the UTF-8 sequence at s[i], or 1 when it is not a valid one.
@@ -110,7 +105,7 @@ std::string Latin1ToUtf8(std::string_view in) {
 } // namespace
 
 std::string CodePage::IconvName(std::string_view charSet) {
-    std::string name = Lower(charSet);
+    std::string name = LowerAscii(charSet);
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(name.begin());
     if (name.size() == 12 && name.compare(0, 8, "windows-") == 0 && name.compare(8, 3, "125") == 0 &&

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Messages.h"
 #include "platform/PlatformTexts.h"
 
@@ -36,8 +37,6 @@ std::string StripTrailingSeparators(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     return path;
 }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -102,7 +101,7 @@ bool MaskMatches(const std::string& mask, const std::string& name) {
     // no recursion on hostile masks.
     size_t m = 0, n = 0, starM = std::string::npos, starN = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
+        if (m < mask.size() && (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
             ++m;
             ++n;
         } else if (m < mask.size() && mask[m] == '*') {

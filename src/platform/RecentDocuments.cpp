@@ -138,10 +138,7 @@ bool TouchBookmark(std::string& doc, size_t begin, size_t& end, const std::strin
 } // namespace
 
 std::string RecentDocumentsFile() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return (fs::path(data) / "recently-used.xbel").string();
-    const char* home = std::getenv("HOME");
-    return (fs::path(home && *home ? home : "/tmp") / ".local/share/recently-used.xbel").string();
+    return (fs::path(XdgFolder("XDG_DATA_HOME", ".local/share")) / "recently-used.xbel").string();
 }
 
 bool AddRecentDocument(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/Shell.h"
+
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -174,11 +176,7 @@ int Registry::OpenDatabase(const fs::path& file, Db& db, std::string& error) {
 fs::path Registry::DefaultPath() {
     const char* dir = std::getenv("MORVELL_CONFIG_DIR");
     if (dir && *dir) return fs::path(dir) / "registry.sqlite";
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && xdg[0] == '/') return fs::path(xdg) / "morvell" / "registry.sqlite";
-    const char* home = std::getenv("HOME");
-    fs::path base = (home && *home) ? fs::path(home) : fs::path("/tmp");
-    return base / ".config" / "morvell" / "registry.sqlite";
+    return fs::path(XdgFolder("XDG_CONFIG_HOME", ".config")) / "morvell" / "registry.sqlite";
 }
 
 Registry& Registry::Current() {

@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/PlatformTexts.h"
@@ -31,17 +32,6 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
-std::string Home() {
-    std::string h = Env("HOME");
-    return h.empty() ? "/tmp" : h;
-}
-
-std::string XdgBase(const char* variable, const char* fallbackBelowHome) {
-    std::string v = Env(variable);
-    if (!v.empty() && v[0] == '/') return v;
-    return Home() + "/" + fallbackBelowHome;
-}
-
 std::string StripTrailingSlash(std::string p) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
@@ -52,7 +42,7 @@ std::string StripTrailingSlash(std::string p) {
 std::string UserDir(const std::string& variable, const std::string& fallback) {
     std::string v = Env(variable.c_str());
     if (!v.empty() && v[0] == '/') return StripTrailingSlash(v);
-    std::ifstream in(XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    std::ifstream in(XdgFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
     std::string line;
     while (std::getline(in, line)) {
         size_t start = line.find_first_not_of(" \t");
@@ -62,13 +52,11 @@ std::string UserDir(const std::string& variable, const std::string& fallback) {
         while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0) value = Home() + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) value = HomeFolder() + value.substr(5);
         if (!value.empty() && value[0] == '/') return StripTrailingSlash(value);
     }
-    return Home() + "/" + fallback;
+    return HomeFolder() + "/" + fallback;
 }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string BaseName(const std::string& name) {
     auto pos = name.find_last_of("/\\");
@@ -81,7 +69,7 @@ std::string Extension(const std::string& name) {
     auto dot = base.rfind('.');
     if (dot == std::string::npos || dot + 1 == base.size()) return {};
     std::string ext = base.substr(dot);
-    for (char& c : ext) c = Lower(c);
+    ext = LowerAscii(ext);
     return ext;
 }
 
@@ -255,24 +243,35 @@ std::string SafeLauncherName(const std::string& name) {
 
 } // namespace
 
+std::string HomeFolder() {
+    std::string h = Env("HOME");
+    return h.empty() ? "/tmp" : h;
+}
+
+std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
+    std::string v = Env(variable);
+    if (!v.empty() && v[0] == '/') return v;
+    return HomeFolder() + "/" + fallbackBelowHome;
+}
+
 std::string ShellFolder(int number) {
     switch (number) {
     case 1:
     case 2:
         return UserDir("XDG_DESKTOP_DIR", "Desktop");
     case 3:
-        return XdgBase("XDG_DATA_HOME", ".local/share") + "/nautilus/scripts";
+        return XdgFolder("XDG_DATA_HOME", ".local/share") + "/nautilus/scripts";
     case 4:
     case 7:
-        return XdgBase("XDG_DATA_HOME", ".local/share") + "/applications";
+        return XdgFolder("XDG_DATA_HOME", ".local/share") + "/applications";
     case 5:
         return UserDir("XDG_DOCUMENTS_DIR", "Documents");
     case 6:
-        return XdgBase("XDG_CONFIG_HOME", ".config") + "/autostart";
+        return XdgFolder("XDG_CONFIG_HOME", ".config") + "/autostart";
     case 8:
-        return XdgBase("XDG_DATA_HOME", ".local/share") + "/morvell/favourites";
+        return XdgFolder("XDG_DATA_HOME", ".local/share") + "/morvell/favourites";
     case 9:
-        return Home() + "/.local/opt";
+        return HomeFolder() + "/.local/opt";
     default:
         return {};
     }

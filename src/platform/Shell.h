@@ -23,6 +23,13 @@ namespace morvell {
 // Other numbers give "". Paths have no trailing "/".
 std::string ShellFolder(int number);
 
+// The user's home folder: $HOME, or /tmp when it is not set.
+std::string HomeFolder();
+// An XDG base folder: $`variable` when it holds an absolute path, otherwise
+// HomeFolder()/`fallbackBelowHome`. A relative value is invalid under the base-directory rules
+// and is ignored.
+std::string XdgFolder(const char* variable, const char* fallbackBelowHome);
+
 // Writes "<folder>/<name>.desktop", a launcher (Type=Application, Name, Exec, Icon) for the
 // program started with `argv` (argv[0] the program). Returns the launcher's path, "" on
 // failure. An existing launcher of that name is replaced.

@@ -1,5 +1,6 @@
 #include "shell/FreedesktopIntegration.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Registry.h"
 #include "platform/Files.h"
 #include "platform/XmlEscape.h"
@@ -38,8 +39,6 @@ std::string EnvOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return (v && *v) ? std::string(v) : fallback;
 }
-
-std::string Home() { return EnvOr("HOME", "/"); }
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -100,15 +99,16 @@ FreedesktopIntegration::FreedesktopIntegration(ToolRunner runner) : m_runner(std
     if (!m_runner) m_runner = RunToolQuietly;
 }
 
-std::string FreedesktopIntegration::DataHome() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share"); }
-std::string FreedesktopIntegration::ConfigHome() { return EnvOr("XDG_CONFIG_HOME", Home() + "/.config"); }
+std::string FreedesktopIntegration::DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string FreedesktopIntegration::ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::vector<std::string> FreedesktopIntegration::DataDirs() {
     std::vector<std::string> dirs;
     std::stringstream ss(EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
     std::string dir;
+    // Relative entries are invalid, as in the single-folder variables.
     while (std::getline(ss, dir, ':'))
-        if (!dir.empty()) dirs.push_back(dir);
+        if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);
     return dirs;
 }
 
@@ -117,7 +117,7 @@ std::string FreedesktopIntegration::ManifestFolder() {
 }
 
 std::string FreedesktopIntegration::EbookId(const std::string& ebookPath) {
-    std::string stem = LowerCaseAscii(fs::path(ebookPath).stem().string());
+    std::string stem = LowerAscii(fs::path(ebookPath).stem().string());
     std::string id;
     for (char c : stem) id += ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ? c : '-';
     if (id.empty()) id = "ebook";

@@ -1,5 +1,6 @@
 #include "shell/StartupSwitches.h"
 
+#include "platform/AsciiText.h"
 #include "shell/StartupTexts.h"
 
 #include <algorithm>
@@ -32,12 +33,6 @@ std::string UpperCaseAscii(std::string text) {
     return text;
 }
 
-std::string LowerCaseAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 bool IsPageRequest(const std::string& arg) {
     const std::string upper = UpperCaseAscii(arg);
     if (StartsWith(upper, "--PAGE=")) return true;
@@ -63,7 +58,7 @@ StartupSwitches EvaluateSwitches(const std::vector<std::string>& args) {
     StartupSwitches s;
     if (args.empty()) return s;
     s.mode = ModeOf(UpperCaseAscii(args[0]), s.installWithoutMenu);
-    s.brochure = LowerCaseAscii(args[0]) == startup_texts::kBrochureFile;
+    s.brochure = LowerAscii(args[0]) == startup_texts::kBrochureFile;
     return s;
 }
 

@@ -45,6 +45,5 @@ std::string CommandLinePath(const std::vector<std::string>& args);
 std::vector<std::string> PageRequests(const std::vector<std::string>& args, const std::string& path);
 
 std::string UpperCaseAscii(std::string text);
-std::string LowerCaseAscii(std::string text);
 
 } // namespace morvell

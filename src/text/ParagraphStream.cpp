@@ -1,6 +1,7 @@
 #include "text/ParagraphStream.h"
 
 #include "objects/Entities.h"
+#include "platform/AsciiText.h"
 
 #include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
@@ -41,13 +42,6 @@ std::optional<std::string_view> ValueText(std::string_view data, std::size_t end
     return v;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
-
 } // namespace
 
 std::optional<std::int32_t> ReadDecimal(std::string_view data, std::size_t end, std::size_t& pos) {
@@ -74,7 +68,8 @@ std::optional<std::uint32_t> ReadColour(std::string_view data, std::size_t end, 
     auto text = ValueText(data, end, q);
     if (!text) return std::nullopt;
     std::array<int, 6> d{};
-    for (std::size_t i = 0; i < 6 && i < text->size(); ++i) d[i] = HexDigit((*text)[i]);
+    // A character that is no hexadecimal digit counts as 0, as the files expect.
+    for (std::size_t i = 0; i < 6 && i < text->size(); ++i) d[i] = std::max(0, HexDigit((*text)[i]));
     pos = q;
     const std::uint32_t red = static_cast<std::uint32_t>(d[0] * 16 + d[1]);
     const std::uint32_t green = static_cast<std::uint32_t>(d[2] * 16 + d[3]);
@@ -99,24 +94,6 @@ char DecodeEntity(std::string_view data, std::size_t end, std::size_t& pos) {
     char c = ' ';
     pos += DecodeEntityAt(data.substr(0, std::min(end, data.size())), pos, c);
     return c;
-}
-
-std::uint32_t HexValue(std::string_view digits) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        v = (v << 4) | static_cast<std::uint32_t>(i < digits.size() ? HexDigit(digits[i]) : 0);
-    return v;
-}
-
-void AppendHex(std::string& out, std::uint32_t value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int i = digits - 1; i >= 0; --i) out += kDigits[(value >> (4 * i)) & 0xF];
-}
-
-void AppendColour(std::string& out, std::uint32_t colour) {
-    AppendHex(out, colour & 0xFF, 2);
-    AppendHex(out, (colour >> 8) & 0xFF, 2);
-    AppendHex(out, (colour >> 16) & 0xFF, 2);
 }
 
 void AppendEscaped(std::string& out, char c) {
@@ -156,14 +133,18 @@ void ReadObjectHolders(TextStream& stream, ParagraphOwner& owner,
     }
 }
 
+void WriteObjectHolder(std::string& out, std::int32_t identifier) {
+    out += texts::kObjectHolderHeader;
+    out += "<$FF";
+    AppendHex(out, static_cast<std::uint32_t>(identifier) & 0xFFFFFF, 6);
+    out += '>';
+}
+
 void WriteObjectHolders(std::string& out, ParagraphOwner& owner,
                         const std::vector<EmbeddedObject>& freeObjects) {
     for (const EmbeddedObject& e : freeObjects) {
         if (!e.object) continue;
-        out += texts::kObjectHolderHeader;
-        out += "<$FF";
-        paragraphstream::AppendHex(out, static_cast<std::uint32_t>(e.identifier) & 0xFFFFFF, 6);
-        out += '>';
+        WriteObjectHolder(out, e.identifier);
         if (e.object->Kind() != TOggettiHel::tabellaHtml) continue;
         if (owner.WriteTableCells(*e.object, out)) continue;
         if (e.cellTexts) {

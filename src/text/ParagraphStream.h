@@ -79,11 +79,6 @@ std::optional<std::string> ReadQuoted(std::string_view data, std::size_t end, st
                                       std::size_t maxChars = 20);
 // Decodes the entity at data[pos] == '&' and advances past it.
 char DecodeEntity(std::string_view data, std::size_t end, std::size_t& pos);
-// Eight hex digits, most significant first, other characters counting as 0.
-std::uint32_t HexValue(std::string_view digits);
-
-void AppendHex(std::string& out, std::uint32_t value, int digits);
-void AppendColour(std::string& out, std::uint32_t colour);
 // The three characters the stream escapes: & < >.
 void AppendEscaped(std::string& out, char c);
 
@@ -95,6 +90,9 @@ using ParagraphList = std::vector<std::unique_ptr<TOVKparag>>;
 // one free-standing object, handed to `addFreeObject` (object and identifier).
 void ReadObjectHolders(TextStream& stream, ParagraphOwner& owner,
                        const std::function<void(TOVKoggetto&, std::int32_t identifier)>& addFreeObject);
+// Writes the holder of the free object `identifier` (its low 24 bits): the holder paragraph
+// and the object's tag, nothing else.
+void WriteObjectHolder(std::string& out, std::int32_t identifier);
 // Writes one holder per free object (tables with their cells, as when storing).
 void WriteObjectHolders(std::string& out, ParagraphOwner& owner,
                         const std::vector<EmbeddedObject>& freeObjects);

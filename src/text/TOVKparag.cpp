@@ -4,6 +4,7 @@
 #include "objects/RecordLayout.h"
 #include "objects/StyleTable.h"
 #include "objects/TOVKoggetto.h"
+#include "platform/AsciiText.h"
 #include "platform/Messages.h"
 #include "text/ParagraphOwner.h"
 #include "text/TextTexts.h"

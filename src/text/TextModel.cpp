@@ -10,7 +10,7 @@ TextModel::TextModel(TOVKset* document, Measurer* measurer) : m_document(documen
 
 TextModel::~TextModel() {
     // Paragraphs tell their owner about their objects when they go: do it while it exists.
-    m_paragraphs.clear();
+    m_text.Clear();
 }
 
 TOVKoggetto* TextModel::FindPageObject(std::int32_t identifier) {
@@ -22,49 +22,21 @@ void TextModel::SetZoom(int zoom) { m_zoom = std::clamp(zoom, 5, 20); }
 
 void TextModel::Load(std::string_view body, std::string_view header, std::string_view footer,
                      bool keepTables) {
-    m_paragraphs.clear();
+    m_text.Clear();
     m_freeObjects.clear();
-    m_headerCount = m_footerCount = 0;
     ClearSelection();
-
-    TextStream bodyStream(body);
-    ReadObjectHolders(bodyStream, *this, [this](TOVKoggetto& object, std::int32_t id) {
+    m_text.Load(*this, body, header, footer, keepTables, [this](TOVKoggetto& object, std::int32_t id) {
         m_freeObjects.push_back(EmbeddedObject{&object, id, std::nullopt});
     });
-    auto append = [this](ParagraphList&& list) {
-        const int n = static_cast<int>(list.size());
-        for (auto& p : list) m_paragraphs.push_back(std::move(p));
-        return n;
-    };
-    if (!header.empty()) {
-        TextStream s(header);
-        m_headerCount = append(ReadParagraphs(*this, s, TOVKparag::kHeader, keepTables));
-    }
-    append(ReadParagraphs(*this, bodyStream, TOVKparag::kBody, keepTables));
-    if (!footer.empty()) {
-        TextStream s(footer);
-        m_footerCount = append(ReadParagraphs(*this, s, TOVKparag::kFooter, keepTables));
-    }
 }
 
 int TextModel::LayOut() {
     m_widest = m_width;
-    if (m_paragraphs.empty()) return 0;
-    LineLayout::Number(m_paragraphs);
-    int top =
-        m_tableCell ? m_paragraphs.front()->Top() : LineLayout::FirstTop(*m_paragraphs.front(), m_document);
-    for (auto& p : m_paragraphs) top = LineLayout::LayOut(*p, top);
-    return top;
+    return m_text.LayOut(*this);
 }
 
 void TextModel::Draw(Canvas& canvas, std::optional<CanvasRect> area) {
-    LineLayout::Number(m_paragraphs);
-    for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
-        TOVKparag& p = *m_paragraphs[i];
-        const CanvasRect band = LineLayout::Band(p, std::max(m_width, m_widest));
-        if (area && !band.Intersects(*area)) continue;
-        LineLayout::Draw(p, static_cast<int>(i), canvas);
-    }
+    m_text.Draw(canvas, std::max(m_width, m_widest), area);
 }
 
 void TextModel::Select(TextPoint from, TextPoint to) {
@@ -74,7 +46,7 @@ void TextModel::Select(TextPoint from, TextPoint to) {
 
 std::string TextModel::StoredText() {
     std::string out;
-    WriteText(out, *this, m_paragraphs, m_freeObjects);
+    WriteText(out, *this, m_text.Paragraphs(), m_freeObjects);
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "device/Canvas.h"
 #include "text/LineLayout.h"
+#include "text/PageText.h"
 #include "text/ParagraphOwner.h"
 #include "text/ParagraphStream.h"
 #include "text/TOVKparag.h"
@@ -52,11 +53,11 @@ public:
     // and footer (kind 2) paragraphs. Empty header or footer streams add nothing.
     void Load(std::string_view body, std::string_view header = {}, std::string_view footer = {},
               bool keepTables = false);
-    ParagraphList& Paragraphs() { return m_paragraphs; }
-    const ParagraphList& Paragraphs() const { return m_paragraphs; }
+    ParagraphList& Paragraphs() { return m_text.Paragraphs(); }
+    const ParagraphList& Paragraphs() const { return m_text.Paragraphs(); }
     const std::vector<EmbeddedObject>& FreeObjects() const { return m_freeObjects; }
-    int HeaderCount() const { return m_headerCount; }
-    int FooterCount() const { return m_footerCount; }
+    int HeaderCount() const { return m_text.HeaderCount(); }
+    int FooterCount() const { return m_text.FooterCount(); }
 
     // Lays out every paragraph for the layout width: a page box from the first top, a cell
     // box from the first paragraph's own top. Returns the content height (the next top of
@@ -81,10 +82,8 @@ private:
     bool m_tableCell = false;
     bool m_readOnly = true;
     std::unordered_map<std::int32_t, TOVKoggetto*> m_pageObjects;
-    ParagraphList m_paragraphs;
+    PageText m_text;
     std::vector<EmbeddedObject> m_freeObjects;
-    int m_headerCount = 0;
-    int m_footerCount = 0;
     TextPoint m_selectionStart;
     TextPoint m_selectionEnd;
 };

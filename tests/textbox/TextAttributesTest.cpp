@@ -2,6 +2,7 @@
 
 #include "../text/TextFixture.h"
 
+#include "platform/AsciiText.h"
 #include "text/TOVKTextAttributes.h"
 #include "platform/LittleEndian.h"
 
@@ -37,7 +38,7 @@ protected:
     }
     static std::string Hex(std::int32_t ref) {
         std::string s;
-        paragraphstream::AppendHex(s, static_cast<std::uint32_t>(ref), 8);
+        AppendHex(s, static_cast<std::uint32_t>(ref), 8);
         return s;
     }
 };

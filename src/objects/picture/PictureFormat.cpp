@@ -3,6 +3,7 @@
 #include "objects/picture/GifDecoder.h"
 #include "objects/picture/JpegDecoder.h"
 #include "objects/picture/StbDecoder.h"
+#include "platform/AsciiText.h"
 
 namespace morvell {
 
@@ -11,10 +12,7 @@ std::string PictureExtension(std::string_view name) {
     const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
     const std::size_t dot = last.rfind('.');
     if (dot == std::string_view::npos) return {};
-    std::string ext(last.substr(dot + 1));
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+    return LowerAscii(last.substr(dot + 1));
 }
 
 PictureFormat PictureFormatOfName(std::string_view name) {

@@ -11,6 +11,7 @@
 #include "pageview/qt/PageControls.h"
 #include "pageview/qt/TOVKsfondo.h"
 #include "platform/Messages.h"
+#include "text/ParagraphStream.h"
 #include "text/TOVKparag.h"
 
 #include <QMenu>
@@ -314,16 +315,8 @@ void TOVKpage::ReleaseFreeObjects() {
 }
 
 void TOVKpage::WriteFreeObjects(std::string& out) const {
-    static const char* const kHex = "0123456789ABCDEF";
-    for (TOVKoggetto* object : m_freeObjects.Items()) {
-        if (!object) continue;
-        out += "<Z S0 f0 >";
-        const auto ref = static_cast<std::uint32_t>(
-            0xFF000000u | (static_cast<std::uint32_t>(std::max(object->ControlNumber(), 0)) & 0xFFFFFFu));
-        out += "<$";
-        for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(ref >> shift) & 0xF];
-        out += ">";
-    }
+    for (TOVKoggetto* object : m_freeObjects.Items())
+        if (object) WriteObjectHolder(out, std::max(object->ControlNumber(), 0));
 }
 
 void TOVKpage::CollectObjects(TOggettiHel kind, std::vector<pageview::NamedObject>* list,

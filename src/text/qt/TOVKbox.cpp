@@ -133,7 +133,7 @@ void TOVKbox::UpdateCaretBar() {
 
 TOVKbox::~TOVKbox() {
     // Paragraphs tell their owner about their objects as they go: do it while the box exists.
-    m_paragraphs.clear();
+    m_text.Clear();
     DestroyOwnedObjects();
 }
 
@@ -228,7 +228,7 @@ void TOVKbox::PrepareForPage(TBoxPage* page, bool readOnly, TOVKoggetto* picture
 
 bool TOVKbox::ReadPage(TOVKtesto& textObject, std::vector<std::unique_ptr<TOVKoggetto>> objects) {
     // The old paragraphs let their objects go before those objects are replaced.
-    m_paragraphs.clear();
+    m_text.Clear();
     DestroyOwnedObjects();
     for (std::unique_ptr<TOVKoggetto>& object : objects) {
         if (!object) continue;
@@ -272,29 +272,12 @@ void TOVKbox::LoadText(std::string_view header, std::string_view body, std::stri
     {
         BusyCursor busy;
         Lock lock(*this);
-        m_paragraphs.clear();
-        m_headerCount = m_footerCount = 0;
         m_hasSelection = false;
         m_hoveredLink = kNoLink;
         m_hint.clear();
-        TextStream bodyStream(body);
-        ReadObjectHolders(bodyStream, *this, [this](TOVKoggetto& object, std::int32_t id) {
+        m_text.Load(*this, body, header, footer, false, [this](TOVKoggetto& object, std::int32_t id) {
             if (m_page) m_page->AddFreeObject(object, id);
         });
-        auto append = [this](ParagraphList&& list) {
-            const int n = static_cast<int>(list.size());
-            for (auto& p : list) m_paragraphs.push_back(std::move(p));
-            return n;
-        };
-        if (!header.empty()) {
-            TextStream s(header);
-            m_headerCount = append(ReadParagraphs(*this, s, TOVKparag::kHeader));
-        }
-        append(ReadParagraphs(*this, bodyStream, TOVKparag::kBody));
-        if (!footer.empty()) {
-            TextStream s(footer);
-            m_footerCount = append(ReadParagraphs(*this, s, TOVKparag::kFooter));
-        }
         if (!IsTableCell()) {
             m_layoutWidth = m_widest = width();
             const int content = LayOutAll();
@@ -313,20 +296,18 @@ void TOVKbox::LoadText(std::string_view header, std::string_view body, std::stri
 // --- sizing ----------------------------------------------------------------------------------
 
 int TOVKbox::LayOutAll() {
-    if (m_paragraphs.empty()) return 0;
+    if (m_text.Paragraphs().empty()) return 0;
     Lock lock(*this);
-    LineLayout::Number(m_paragraphs);
-    int top =
-        IsTableCell() ? m_paragraphs.front()->Top() : LineLayout::FirstTop(*m_paragraphs.front(), m_document);
-    for (auto& p : m_paragraphs) top = LineLayout::LayOut(*p, top);
-    return top;
+    return m_text.LayOut(*this);
 }
 
-int TOVKbox::ContentHeight() const { return m_paragraphs.empty() ? 0 : m_paragraphs.back()->NextTop(); }
+int TOVKbox::ContentHeight() const {
+    return m_text.Paragraphs().empty() ? 0 : m_text.Paragraphs().back()->NextTop();
+}
 
 void TOVKbox::UpdateScrollRanges(int contentHeight) {
     m_horizontalRange = m_widest > m_layoutWidth ? m_widest : 0;
-    const int below = m_paragraphs.empty() ? 0 : m_paragraphs.back()->Style().SpaceBelow();
+    const int below = m_text.Paragraphs().empty() ? 0 : m_text.Paragraphs().back()->Style().SpaceBelow();
     const int oldRange = m_verticalRange;
     m_verticalRange = boxselection::VerticalScrollRange(contentHeight - below, m_scrollCapped);
     if (!m_page) return;
@@ -351,7 +332,7 @@ void TOVKbox::SetBounds(int left, int top, int w, int h) {
     w = std::max(w, kMinWidth);
     const int clientWidth = m_page ? m_page->ClientWidth() : w;
     int content = ContentHeight();
-    if ((w != width() || clientWidth != m_layoutWidth) && m_updateLock == 0 && !m_paragraphs.empty()) {
+    if ((w != width() || clientWidth != m_layoutWidth) && m_updateLock == 0 && !m_text.Paragraphs().empty()) {
         m_layoutWidth = clientWidth;
         m_widest = clientWidth;
         content = LayOutAll();
@@ -498,8 +479,7 @@ void TOVKbox::paintEvent(QPaintEvent* event) {
 
     QtCanvas qtCanvas(painter, *m_screenMeasurer);
     BoxCanvas canvas(qtCanvas, *m_measurer, m_measurer == m_screenMeasurer);
-    const CanvasRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    LineLayout::DrawArea(m_paragraphs, width(), clip, canvas);
+    m_text.Draw(canvas, width(), CanvasRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
 }
 
 // --- positions and selection -----------------------------------------------------------------
@@ -513,8 +493,8 @@ std::uint32_t TOVKbox::LinkAt(const TTextPos& pos) const {
 
 TTextPos TOVKbox::PositionOf(TextPoint point) const {
     TTextPos pos;
-    if (point.paragraph < 0 || point.paragraph >= static_cast<int>(m_paragraphs.size())) return pos;
-    TOVKparag& p = *m_paragraphs[static_cast<std::size_t>(point.paragraph)];
+    if (point.paragraph < 0 || point.paragraph >= static_cast<int>(m_text.Paragraphs().size())) return pos;
+    TOVKparag& p = *m_text.Paragraphs()[static_cast<std::size_t>(point.paragraph)];
     pos.paragraph = &p;
     pos.paragraphIndex = point.paragraph;
     pos.characterIndex = std::clamp(point.character, 0, p.Length());
@@ -554,13 +534,13 @@ TextPoint TOVKbox::SelectionEnd() const {
 
 TextPoint TOVKbox::BodyStart() const {
     if (View().BodyLast() < View().BodyFirst()) return {};
-    return {m_headerCount, 0};
+    return {m_text.HeaderCount(), 0};
 }
 
 TextPoint TOVKbox::BodyEnd() const {
     const int last = View().BodyLast();
     if (last < View().BodyFirst()) return {};
-    return {last, m_paragraphs[static_cast<std::size_t>(last)]->Length()};
+    return {last, m_text.Paragraphs()[static_cast<std::size_t>(last)]->Length()};
 }
 
 void TOVKbox::RedrawBetween(TextPoint a, TextPoint b) {
@@ -944,7 +924,7 @@ void TOVKbox::SetReadOnly(bool readOnly) {
     TDragCustomControl::SetReadOnly(readOnly);
     if (readOnly) ClearSelection();
     UpdateCaretBar();
-    for (auto& p : m_paragraphs)
+    for (auto& p : m_text.Paragraphs())
         for (auto& e : p->Objects())
             if (e.object && e.object->CurrentVisual())
                 if (auto* control = dynamic_cast<TDragCustomControl*>(e.object->CurrentVisual()))
@@ -953,7 +933,7 @@ void TOVKbox::SetReadOnly(bool readOnly) {
 
 void TOVKbox::SetAnimated(bool animated) {
     TDragCustomControl::SetAnimated(animated);
-    for (auto& p : m_paragraphs)
+    for (auto& p : m_text.Paragraphs())
         for (auto& e : p->Objects())
             if (e.object && e.object->CurrentVisual())
                 if (auto* control = dynamic_cast<TDragCustomControl*>(e.object->CurrentVisual()))

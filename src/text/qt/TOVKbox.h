@@ -10,6 +10,7 @@
 #include "objects/Visual.h"
 #include "text/BoxSelection.h"
 #include "text/MeasureCache.h"
+#include "text/PageText.h"
 #include "text/ParagraphOwner.h"
 #include "text/ParagraphStream.h"
 #include "text/TCharInfo.h"
@@ -232,16 +233,16 @@ public:
     TextPoint SelectionEnd() const override;
 
     // --- SelectionSource -----------------------------------------------------------------------
-    const ParagraphList& SourceParagraphs() const override { return m_paragraphs; }
+    const ParagraphList& SourceParagraphs() const override { return m_text.Paragraphs(); }
     TextPoint SourceSelectionStart() const override { return SelectionStart(); }
     TextPoint SourceSelectionEnd() const override { return SelectionEnd(); }
     TextPoint SourceCaret() const override { return m_caret.Point(); }
     TOVKtesto* SourceTextObject() const override { return m_textObject; }
     TOVKset* SourceDocument() const override { return m_document; }
 
-    const ParagraphList& Paragraphs() const { return m_paragraphs; }
-    int HeaderCount() const { return m_headerCount; }
-    int FooterCount() const { return m_footerCount; }
+    const ParagraphList& Paragraphs() const { return m_text.Paragraphs(); }
+    int HeaderCount() const { return m_text.HeaderCount(); }
+    int FooterCount() const { return m_text.FooterCount(); }
     bool UpdateLocked() const { return m_updateLock > 0; }
 
     // --- control base --------------------------------------------------------------------------
@@ -281,7 +282,7 @@ protected:
 
 private:
     class Lock;
-    BoxParagraphs View() const { return {&m_paragraphs, m_headerCount, m_footerCount}; }
+    BoxParagraphs View() const { return {&m_text.Paragraphs(), m_text.HeaderCount(), m_text.FooterCount()}; }
     int LayOutAll();
     void UpdateScrollRanges(int contentHeight);
     const TOVKpicture* BackgroundPicture() const;
@@ -305,8 +306,6 @@ private:
     MeasureCache m_cache;
     int m_zoom = 10;
 
-    int m_headerCount = 0;
-    int m_footerCount = 0;
     int m_layoutWidth = 0;
     int m_widest = 0;
     std::uint32_t m_hoveredLink = kNoLink;
@@ -330,7 +329,7 @@ private:
     bool m_tablesOwnBox = false;
     TBoxPage* m_page = nullptr;
     TOVKtesto* m_textObject = nullptr;
-    ParagraphList m_paragraphs;
+    PageText m_text;
     bool m_transparent = false;
     int m_backgroundMode = 0;
     int m_borderWidth = 0;

@@ -5,6 +5,7 @@
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
+#include "platform/AsciiText.h"
 #include "platform/Messages.h"
 #include "device/Measurer.h"
 #include "text/ParagraphStream.h"
@@ -63,7 +64,7 @@ protected:
     }
     static std::string Tag(std::int32_t ref) {
         std::string s = "<$";
-        paragraphstream::AppendHex(s, static_cast<std::uint32_t>(ref), 8);
+        AppendHex(s, static_cast<std::uint32_t>(ref), 8);
         return s + ">";
     }
     // The middle of character `c` of paragraph `p`.
