@@ -1,12 +1,11 @@
 #pragma once
-// Shared by the fuzz targets: boxes go nowhere (a fuzzer would otherwise print thousands), and a
-// per-process scratch file for parsers that open their input by path.
+// Shared by the fuzz targets: boxes go nowhere (a fuzzer would otherwise print thousands).
+// Inputs are handed to the parsers in memory (documents open from bytes), so no target
+// writes a file of its own.
 
 #include "platform/Messages.h"
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace fuzz {
 
@@ -18,11 +17,5 @@ public:
     bool Question(const std::string&) override { return false; }
     void Plain(const std::string&) override {}
 };
-
-// "$TMPDIR/<stem>_<pid>.ovk", the same path for the whole run of one target.
-inline std::string ScratchPath(const std::string& stem) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + stem + "_" + std::to_string(getpid()) + ".ovk";
-}
 
 } // namespace fuzz

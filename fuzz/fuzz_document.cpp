@@ -1,4 +1,4 @@
-// Opens arbitrary bytes as an ebook (through a file, as the reader does), walks every object
+// Opens arbitrary bytes as an ebook (from memory, through the reader's own loader), walks every object
 // it loaded and asks each for its services, then closes the document.
 #include "FuzzSupport.h"
 #include "document/TOVKset.h"
@@ -6,19 +6,7 @@
 #include "platform/Messages.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-const std::string& ScratchPath() {
-    static const std::string path = fuzz::ScratchPath("fuzz_document");
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::SilentMessages silent;
@@ -26,15 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One document for the whole run, as the reader has: every input is opened over the
     // previous one, so closing is exercised as much as opening.
     static morvell::TOVKset doc;
-    static struct Cleanup {
-        ~Cleanup() { ::unlink(ScratchPath().c_str()); }
-    } cleanup;
-
-    {
-        std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    doc.SetOVKFileName(ScratchPath());
+    doc.OpenFromMemory(morvell::ByteSpan(data, size), "fuzz book.ovk");
 
     const std::int64_t fileSize = doc.FileSize();
     for (int k = 0; k < morvell::kKindCount; ++k) {

@@ -1,24 +1,12 @@
-// Runs the container header reader and the page-title peek on arbitrary bytes: through an
-// in-memory stream, and through a file for the peek, which opens its file by path.
+// Runs the container header reader and the page-title peek on arbitrary bytes, both over an
+// in-memory stream.
 #include "FuzzSupport.h"
 #include "document/OVKHeader.h"
 #include "platform/Messages.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-const std::string& ScratchPath() {
-    static const std::string path = fuzz::ScratchPath("fuzz_header");
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::SilentMessages silent;
@@ -42,17 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    {
-        std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
     // References: the first pages, and one taken from the input's last four bytes.
     std::int32_t fromInput = 0;
     if (size >= 4)
         fromInput = static_cast<std::int32_t>(data[size - 4] | data[size - 3] << 8 | data[size - 2] << 16 |
                                               static_cast<std::uint32_t>(data[size - 1]) << 24);
     for (std::int32_t ref : {0, 1, fromInput, 0x04000000}) {
-        std::string title = morvell::PeekPageTitle(ScratchPath(), ref);
+        std::istringstream peek(bytes);
+        std::string title = morvell::PeekPageTitle(peek, ref);
         if (title.size() > 71) __builtin_trap();
     }
     return 0;

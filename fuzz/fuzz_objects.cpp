@@ -10,23 +10,11 @@
 #include "platform/Messages.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace morvell;
 
 namespace {
-
-const std::string& BookPath() {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_objects_" + std::to_string(::getpid()) +
-               ".ovk";
-    }();
-    return path;
-}
 
 void Exercise(TOVKoggetto& o) {
     (void)o.DisplayName();
@@ -79,14 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     ovkbuild::Record::FromRaw(std::string(reinterpret_cast<const char*>(data) + 2 + at, n)));
     }
     b.AddData(std::string(reinterpret_cast<const char*>(data) + 2 + recordBytes, size - 2 - recordBytes));
+    std::string book;
     try {
-        b.Write(BookPath());
+        book = b.Bytes();
     } catch (const std::exception&) {
         return 0;
     }
 
     TOVKset doc;
-    if (doc.SetOVKFileName(BookPath())) {
+    if (doc.OpenFromMemory(AsBytes(book), "fuzz objects.ovk")) {
         for (int k = 0; k < kKindCount; ++k)
             for (int i = 0; i < doc.Count(static_cast<TOggettiHel>(k)); ++i)
                 if (TOVKoggetto* o = doc.Object(static_cast<TOggettiHel>(k), i)) Exercise(*o);
@@ -98,6 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
     }
     doc.Close();
-    ::unlink(BookPath().c_str());
     return 0;
 }

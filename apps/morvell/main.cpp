@@ -1,7 +1,9 @@
 // The reader's process: command-line switches (installer, uninstaller, folder removal),
 // the splash window, the main window and its event loop, and the command that may run
 // once the loop has ended.
+#include "document/TOVKset.h"
 #include "platform/Messages.h"
+#include "platform/Trash.h"
 #include "platform/qt/QtMessages.h"
 #include "shell/ExitCommand.h"
 #include "shell/FolderRemoval.h"
@@ -14,7 +16,7 @@
 #include "shell/qt/SplashFirstMessages.h"
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/TMainForm.h"
-#include "text/qt/QtTimerDriver.h"
+#include "controls/qt/QtTimerDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,8 +37,6 @@
 using namespace morvell;
 
 namespace {
-
-constexpr int kSplashMs = 1800;
 
 // Options of this program that are not part of the reader's own command line.
 struct ProcessOptions {
@@ -211,6 +211,9 @@ int main(int argc, char** argv) {
     // just set the C library's locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
     InstallQtPlatform();
+    // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
+    // far as the trash, from where the user can put it back.
+    TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });
     // The one platform timer behind every lightweight timer of the reader's controls, for as
     // long as the program runs.
     QtTimerDriver sharedTimer;

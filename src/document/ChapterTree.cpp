@@ -2,6 +2,7 @@
 
 #include "document/ChapterTreeTexts.h"
 #include "document/TOVKset.h"
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
@@ -342,8 +343,7 @@ bool TOVKOutline::RenameNode(Node& node, const std::string& caption) {
     node.m_caption = caption;
     if (node.m_kind == TOVKNodeKind::Leaf) {
         if (TOVKoggetto* object = ObjectOf(node)) {
-            // The name of a custom object is its string[40] at 17.
-            object->Record().SetStr(17, 40, caption);
+            object->Record().SetStr(rec::custom::kName, rec::custom::kNameCapacity, caption);
             node.m_caption = object->DisplayName();
         }
         if (OnRenameItem) OnRenameItem(node);

@@ -3,6 +3,7 @@
 #include "document/DocumentTexts.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -198,14 +199,29 @@ std::optional<OVKContainer> ReadOVKHeader(std::istream& in, const std::string& f
     return c;
 }
 
+namespace {
+
+// Another ebook is only ever peeked at when it is a regular file: a FIFO or a device named by
+// a link would block the caller (a hint shown while the mouse moves) for as long as it likes.
+bool OpenRegularFile(const std::string& path, std::ifstream& in) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    in.open(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+} // namespace
+
 std::string PeekPageTitle(const std::string& path, std::int32_t reference) {
     if (reference < 0) return {};
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
     // The stream closes itself on every path out of here.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    std::ifstream in;
+    if (!OpenRegularFile(path, in)) return {};
+    return PeekPageTitle(in, reference);
+}
 
+std::string PeekPageTitle(std::istream& in, std::int32_t reference) {
+    if (reference < 0) return {};
     OVKContainer c;
     c.fileSize = StreamSize(in);
     if (c.fileSize < OVKHeader::kSize) return {};
@@ -231,6 +247,20 @@ std::string PeekPageTitle(const std::string& path, std::int32_t reference) {
     if (!ReadExactly(in, *pos, record.data(), len)) return {};
     if (kind != static_cast<int>(TOggettiHel::testoHtml)) return {};
     return le::Str(ByteSpan(record), 5, 71);
+}
+
+std::int32_t PeekCoverPage(const std::string& path) {
+    std::ifstream in;
+    if (!OpenRegularFile(path, in)) return 0;
+    std::array<std::uint8_t, 4> magic{};
+    std::array<std::uint8_t, 4> cover{};
+    if (!ReadExactly(in, OVKHeader::kMagic, magic.data(), 4) ||
+        !ReadExactly(in, OVKHeader::kCoverPage, cover.data(), 4))
+        return 0;
+    std::string text(magic.begin(), magic.end());
+    for (char& ch : text) ch = AsciiUpper(ch);
+    if (text != "QELB") return 0;
+    return std::max(0, le::I32(ByteSpan(cover), 0));
 }
 
 } // namespace morvell

@@ -179,6 +179,12 @@ std::optional<OVKContainer> ReadOVKHeader(std::istream& in, const std::string& f
 // Title of page `reference` in the ebook at `path`, or empty: for negative or non-page
 // references, missing files, unsupported versions, out-of-range indexes and any read error.
 std::string PeekPageTitle(const std::string& path, std::int32_t reference);
+// The same peek over the bytes of a seekable stream (an ebook already in memory).
+std::string PeekPageTitle(std::istream& in, std::int32_t reference);
+
+// Cover page of the ebook at `path`, or 0 when it is not a regular file with the ebook's
+// magic and a readable cover field. Reads only those two fields.
+std::int32_t PeekCoverPage(const std::string& path);
 
 // Export prefix derived from a file name: each character of name and extension that is not
 // an ASCII letter or digit becomes "_", the first 8 are kept, in lower case.

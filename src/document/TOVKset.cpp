@@ -3,6 +3,7 @@
 #include "document/DocumentTexts.h"
 #include "document/TOVKsetTexts.h"
 #include "objects/TOVKoggetto.h"
+#include "objects/TOVKtesto.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "shell/Options.h"
@@ -33,12 +34,35 @@ constexpr std::int64_t kWindowBytes = 1 << 20;
 // Bytes of the file the header reader may look at: header, 27 table entries, record-area length.
 constexpr std::int64_t kHeaderPrefix = OVKHeader::kSize + 12 * kKindCount + 4;
 
+// What an open may keep in memory for the objects it makes and the blocks they copy: at most
+// kMemoryPerFileByte bytes per byte of the file plus kMemoryAllowance. A real ebook keeps
+// about twice its size (pages with their texts, records widened to 668 bytes); a file whose
+// counts or block lengths ask for more cannot be a real one (a section of one-byte records
+// filling the file asks for one whole object per byte, a thousand pages sharing one long
+// text a thousand copies of it), and its open fails as any damaged file's does, before the
+// memory is taken.
+constexpr std::int64_t kMemoryPerFileByte = 8;
+constexpr std::int64_t kMemoryAllowance = std::int64_t{64} << 20;
+// Heap bookkeeping of one allocation, on top of the object itself.
+constexpr std::int64_t kAllocationOverhead = 16;
+
+std::int64_t ObjectCharge(int kind) {
+    const std::size_t object = kind == static_cast<int>(TOggettiHel::testoHtml) ? sizeof(TOVKtesto)
+                                                                                 : sizeof(TOVKoggetto);
+    return static_cast<std::int64_t>(object + sizeof(std::unique_ptr<TOVKoggetto>)) + kAllocationOverhead;
+}
+
 std::atomic<std::uint32_t> g_instances{0};
 bool g_programClosing = false;
 
 TOVKset::FolderChooser& Chooser() {
     static TOVKset::FolderChooser chooser;
     return chooser;
+}
+
+TOVKset::DeleteOnCloseAction& DeleteAction() {
+    static TOVKset::DeleteOnCloseAction action;
+    return action;
 }
 
 std::function<int()>& ScreenPpi() {
@@ -102,6 +126,7 @@ std::uint32_t RandomBelow(std::uint32_t bound) {
 void TOVKset::SetFolderChooser(FolderChooser chooser) { Chooser() = std::move(chooser); }
 void TOVKset::SetScreenPixelsPerInch(std::function<int()> ppi) { ScreenPpi() = std::move(ppi); }
 void TOVKset::SetProgramClosing(bool closing) { g_programClosing = closing; }
+void TOVKset::SetDeleteOnCloseAction(DeleteOnCloseAction action) { DeleteAction() = std::move(action); }
 bool TOVKset::ProgramClosing() { return g_programClosing; }
 
 int TOVKset::LocaleCodePage() {
@@ -192,16 +217,22 @@ void TOVKset::Close() {
 }
 
 void TOVKset::CloseFile() {
+    // Only a file on disk can be asked to go; bytes opened from memory merely carry a name.
+    const bool onDisk = m_fd >= 0;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_fileSize = 0;
+    m_memory.clear();
+    m_memory.shrink_to_fit();
+    m_inMemory = false;
     m_window.clear();
     m_window.shrink_to_fit();
     m_lastEnd = -1;
-    if (m_deleteOnClose && !m_fileName.empty()) {
-        // Unix needs no write permission on the file itself to remove it, so there is no
-        // read-only attribute to clear first. Errors are ignored: the file stays.
-        ::unlink(m_fileName.c_str());
+    if (m_deleteOnClose && onDisk && !m_fileName.empty() && DeleteAction()) {
+        // Unix needs no write permission on the file itself to move it, so there is no
+        // read-only attribute to clear first. The action reports nothing: a file it cannot
+        // move simply stays.
+        DeleteAction()(m_fileName);
     }
     m_deleteOnClose = false;
 }
@@ -223,7 +254,9 @@ void TOVKset::New() {
 }
 
 void TOVKset::CreateDefaultStyles(bool paragraph, bool table) {
-    auto make = [this](const char* name, bool zeroMargins) {
+    // The defaults are style 0 and style 1: each goes to its own slot, so making the table
+    // style never takes the place of a paragraph style the file brought (whatever its status).
+    auto make = [this](const char* name, bool zeroMargins, std::int32_t slot) {
         std::unique_ptr<TOVKoggetto> style = TOVKoggetto::Create(TOggettiHel::stileParagrafo);
         style->SetDocument(this);
         style->Reset();
@@ -235,11 +268,11 @@ void TOVKset::CreateDefaultStyles(bool paragraph, bool table) {
             rec.SetI16(88, 0);
         }
         TOVKoggetto* raw = style.release();
-        RegisterObject(raw, -1);
+        RegisterObject(raw, slot);
         return raw;
     };
-    if (paragraph) m_defaultParagraphStyle = make(texts::kNoStyleName, false);
-    if (table) m_defaultTableStyle = make(texts::kNoTableStyleName, true);
+    if (paragraph) m_defaultParagraphStyle = make(texts::kNoStyleName, false, 0);
+    if (table) m_defaultTableStyle = make(texts::kNoTableStyleName, true, 1);
 }
 
 // --- open ----------------------------------------------------------------------------------------
@@ -250,6 +283,18 @@ bool TOVKset::SetOVKFileName(const std::string& path) {
         Msg().Warning(path + texts::kNotExists);
         return false;
     }
+    return Open(path, [&] { return AttachFile(path); });
+}
+
+bool TOVKset::OpenFromMemory(ByteSpan bytes, const std::string& name) {
+    Fire(OnBeforeNew);
+    return Open(name, [&] {
+        AttachBytes(bytes);
+        return true;
+    });
+}
+
+bool TOVKset::Open(const std::string& name, const std::function<bool()>& attach) {
     PumpMessages(25, 0);
     Close();
     PumpMessages(25, 0);
@@ -257,7 +302,7 @@ bool TOVKset::SetOVKFileName(const std::string& path) {
 
     bool ok = false;
     try {
-        ok = Load(path);
+        ok = attach() && Load(name);
     } catch (const std::exception&) {
         // Whatever went wrong while loading (a failed allocation, a broken object) counts as
         // a failed open: the document is replaced by a new empty one below and the user told.
@@ -269,13 +314,13 @@ bool TOVKset::SetOVKFileName(const std::string& path) {
     if (OnBusy) OnBusy(false);
     if (!ok) {
         New();
-        Msg().Information(texts::kReadError + path);
+        Msg().Information(texts::kReadError + name);
     }
     m_modified = false;
     return ok;
 }
 
-bool TOVKset::Load(const std::string& path) {
+bool TOVKset::AttachFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -285,7 +330,17 @@ bool TOVKset::Load(const std::string& path) {
     }
     m_fd = fd;
     m_fileSize = static_cast<std::int64_t>(st.st_size);
-    m_fileName = path;
+    return true;
+}
+
+void TOVKset::AttachBytes(ByteSpan bytes) {
+    m_memory.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    m_inMemory = true;
+    m_fileSize = static_cast<std::int64_t>(m_memory.size());
+}
+
+bool TOVKset::Load(const std::string& name) {
+    m_fileName = name;
 
     // The header reader looks at most at the header, the section table and the record-area
     // length; it gets those bytes in memory, the rest of the file is read by position.
@@ -293,7 +348,7 @@ bool TOVKset::Load(const std::string& path) {
     const std::int64_t prefixLength = std::min(m_fileSize, kHeaderPrefix);
     if (!ReadFileBlock(0, prefixLength, prefix)) return false;
     std::istringstream in(prefix);
-    std::optional<OVKContainer> container = ReadOVKHeader(in, path);
+    std::optional<OVKContainer> container = ReadOVKHeader(in, name);
 
     bool accepted = true;
     if (container) {
@@ -324,25 +379,37 @@ bool TOVKset::Load(const std::string& path) {
     } else if (m_fileSize == 0) {
         // An empty file is a new ebook that has not been written yet.
         New();
-        SetExpPrefix(ExportPrefixFromFileName(path));
+        SetExpPrefix(ExportPrefixFromFileName(name));
     } else {
         accepted = false;
     }
-    m_fileName = path;
+    m_fileName = name;
     Fire(OnAfterNew);
     return accepted;
 }
 
+std::int64_t TOVKset::LoadBudget(std::int64_t fileSize) { return kMemoryPerFileByte * fileSize + kMemoryAllowance; }
+
 bool TOVKset::LoadSections(const OVKContainer& c) {
     const int last = std::min(c.header.LastSection(), kKindCount - 1);
+    // A section that claims records must have a size for them, and every record it claims
+    // must lie in the file; the objects of all of them must fit the budget. The counts are
+    // checked before anything is allocated.
+    m_loadBudget = LoadBudget(m_fileSize);
+    m_loadCharge = 0;
+    for (int kind = 0; kind <= last; ++kind) {
+        const OVKSection& s = c.sections[kind];
+        if (s.count <= 0) continue;
+        if (s.recordSize <= 0 || s.count > kMaxIndex + 1) return false;
+        if (c.UsableCount(kind) < s.count) return false;
+        m_loadCharge += static_cast<std::int64_t>(s.count) * ObjectCharge(kind);
+    }
+    if (m_loadCharge > m_loadBudget) return false;
+
     std::string chunk;
     for (int kind = 0; kind <= last; ++kind) {
         const OVKSection& s = c.sections[kind];
         if (s.count <= 0) continue;
-        // A section that claims records must have a size for them, and every record it
-        // claims must lie in the file: the counts are checked before anything is allocated.
-        if (s.recordSize <= 0 || s.count > kMaxIndex + 1) return false;
-        if (c.UsableCount(kind) < s.count) return false;
         const int length = c.RecordReadLength(kind);
         const std::int64_t size = s.recordSize;
         const std::int64_t first = c.dataStart + s.offset;
@@ -354,7 +421,7 @@ bool TOVKset::LoadSections(const OVKContainer& c) {
             const std::int64_t n = std::min<std::int64_t>(perChunk, s.count - j0);
             const std::int64_t bytes = (n - 1) * size + length;
             chunk.resize(static_cast<std::size_t>(bytes));
-            if (!PRead(m_fd, first + j0 * size, chunk.data(), bytes)) return false;
+            if (!ReadAt(first + j0 * size, chunk.data(), bytes)) return false;
             const auto* base = reinterpret_cast<const std::uint8_t*>(chunk.data());
             for (std::int64_t k = 0; k < n; ++k) {
                 std::unique_ptr<TOVKoggetto> object = TOVKoggetto::Create(static_cast<TOggettiHel>(kind));
@@ -362,6 +429,8 @@ bool TOVKset::LoadSections(const OVKContainer& c) {
                 object->SetIndex(static_cast<std::int32_t>(j0 + k));
                 object->LoadRecord(ByteSpan(base + k * size, static_cast<std::size_t>(length)));
                 list.push_back(std::move(object));
+                // Blocks copied by the objects count as they are read (ReadFileBlock).
+                if (m_loadCharge > m_loadBudget) return false;
             }
         }
     }
@@ -394,10 +463,28 @@ void TOVKset::ConvertVersion1() {
 
 // --- file access -----------------------------------------------------------------------------------
 
+bool TOVKset::ReadAt(std::int64_t position, char* into, std::int64_t length) const {
+    if (m_inMemory) {
+        if (!InRange(m_memory.size(), position, length)) return false;
+        std::memcpy(into, m_memory.data() + position, static_cast<std::size_t>(length));
+        return true;
+    }
+    return m_fd >= 0 && PRead(m_fd, position, into, length);
+}
+
 bool TOVKset::ReadFileBlock(std::int64_t position, std::int64_t length, std::string& out) const {
     out.clear();
-    if (m_fd < 0 || !InRange(static_cast<std::size_t>(m_fileSize), position, length)) return false;
+    if (!IsOpen() || !InRange(static_cast<std::size_t>(m_fileSize), position, length)) return false;
     if (length == 0) return true;
+    if (m_loading) {
+        // Every block read while the objects load is a copy that stays with its object.
+        m_loadCharge += length + kAllocationOverhead;
+        if (m_loadCharge > m_loadBudget) return false;
+    }
+    if (m_inMemory) {
+        out.assign(m_memory, static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+        return true;
+    }
 
     if (m_loading) {
         const std::int64_t windowEnd = m_windowStart + static_cast<std::int64_t>(m_window.size());
@@ -464,7 +551,11 @@ std::int32_t TOVKset::RegisterObject(TOVKoggetto* object, std::int32_t wanted) {
     const auto k = static_cast<std::size_t>(object->Kind());
     if (k >= m_lists.size()) return -1;
     ObjectList& list = m_lists[k];
-    auto isFree = [&](std::size_t i) { return !list[i] || list[i].get() == object || list[i]->IsFree(); };
+    // The default styles are in use whatever their status says: layout falls back on them.
+    auto inUse = [this](const TOVKoggetto* o) { return o == m_defaultParagraphStyle || o == m_defaultTableStyle; };
+    auto isFree = [&](std::size_t i) {
+        return !list[i] || list[i].get() == object || (list[i]->IsFree() && !inUse(list[i].get()));
+    };
 
     // An object already sitting in its own slot is not entered twice.
     const std::int32_t own = object->Index();
@@ -489,10 +580,15 @@ std::int32_t TOVKset::RegisterObject(TOVKoggetto* object, std::int32_t wanted) {
     if (slot < list.size()) {
         std::unique_ptr<TOVKoggetto> previous = std::move(list[slot]);
         list[slot].reset(object);
-        if (previous && previous.get() != object)
+        if (previous && previous.get() != object) {
+            // A default style asked out of its slot hands its role to the object taking its
+            // place, so the document never keeps a pointer to a destroyed style.
+            if (previous.get() == m_defaultParagraphStyle) m_defaultParagraphStyle = object;
+            if (previous.get() == m_defaultTableStyle) m_defaultTableStyle = object;
             previous->Reset();
-        else
+        } else {
             previous.release(); // the object itself: already owned by the slot again
+        }
     } else {
         list.emplace_back(object);
         slot = list.size() - 1;
@@ -654,21 +750,29 @@ int TOVKset::GlobalMargin() {
 
 std::string TOVKset::TempFolder() {
     if (!m_tempFolder.empty() && IsOwnFolder(m_tempFolder)) return m_tempFolder;
+    m_tempFolder.clear();
     char name[32];
     std::snprintf(name, sizeof name, "%08x_%08x", static_cast<unsigned>(::getpid()), m_instance);
     const std::string path = ::morvell::TempFolder() + name;
-    // Whatever carries our name was left by an earlier run with the same process number
-    // (or planted); it goes, and the folder is made afresh, private to the user.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        DeleteTree(path);
-        if (::mkdir(path.c_str(), 0700) == 0 || IsOwnFolder(path)) break;
+    // A folder of ours under this name was left by an earlier run with the same process
+    // number: it goes, and the folder is made afresh, private to the user.
+    if (IsOwnFolder(path)) DeleteTree(path);
+    if (::mkdir(path.c_str(), 0700) == 0) {
+        m_tempFolder = path;
+        return m_tempFolder;
     }
-    m_tempFolder = path;
+    // The name is held by something that is not ours (another user's folder, a planted link):
+    // nothing of it is used. A private folder of our own, under a name nobody can foresee,
+    // takes its place; mkdtemp makes it with mode 0700.
+    std::string unique = path + "_XXXXXX";
+    if (::mkdtemp(unique.data()) != nullptr) m_tempFolder = unique;
+    // With no private folder at all the answer is empty, and nothing is written.
     return m_tempFolder;
 }
 
 std::string TOVKset::UniqueTempName(const std::string& name) {
     const std::string folder = TempFolder();
+    if (folder.empty()) return {};
     // Names come from the ebook: only the last component is used, so no stored name can
     // point outside the folder.
     std::string base =

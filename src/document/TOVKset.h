@@ -6,7 +6,8 @@
 //
 // The file stays open while the document is: pictures and attachments are read from it
 // when they are needed. Linux has no mandatory locks, so other programs may still open the
-// file; the document only ever reads it.
+// file; the document only ever reads it. An ebook can also be opened from bytes in memory
+// (fuzzing, tests, tools): the same reader then works on the document's own copy of them.
 
 #include "document/FrameSetLink.h"
 #include "document/OVKHeader.h"
@@ -41,6 +42,11 @@ public:
     // does not ask image controls to let go of their pictures.
     static void SetProgramClosing(bool closing);
     static bool ProgramClosing();
+    // What becomes of an ebook file whose property list asks ("delonex") to be deleted when
+    // the document closes. Only the reader installs an action, at start-up (it moves the file
+    // to the desktop's trash); without one, as in every tool and test, the file is left alone.
+    using DeleteOnCloseAction = std::function<void(const std::string& path)>;
+    static void SetDeleteOnCloseAction(DeleteOnCloseAction action);
 
     // The code page of the user's locale, from the language of LC_ALL, LC_CTYPE or LANG
     // (the first one set): 1250 Central European, 1251 Cyrillic, 1253 Greek, 1254 Turkish,
@@ -57,6 +63,10 @@ public:
     // Opens the ebook at `path` (the whole open, with its events and boxes). True on success;
     // a missing file changes nothing, any other failure leaves a new empty document.
     bool SetOVKFileName(const std::string& path);
+    // Opens the ebook held in `bytes` the same way, with `name` standing for the file name
+    // (messages, `OVKFileName`, the export prefix of an empty ebook). The document keeps a
+    // copy of the bytes while it is open; nothing on disk is read, written or deleted.
+    bool OpenFromMemory(ByteSpan bytes, const std::string& name);
     // A new empty document: default header, two default styles, the standard properties.
     void New();
     void Close();
@@ -78,10 +88,11 @@ public:
     int PageCount() const { return Count(TOggettiHel::testoHtml); }
 
     // --- file access for file-backed blocks ---------------------------------------------------
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd >= 0 || m_inMemory; }
     std::int64_t FileSize() const { return m_fileSize; }
-    // Reads [position, position + length) of the open file into `out`. False (and `out`
-    // empty) when no file is open, the range is not inside the file or the read fails.
+    // Reads [position, position + length) of the open file (or of the bytes opened from
+    // memory) into `out`. False (and `out` empty) when no file is open, the range is not
+    // inside the file or the read fails.
     bool ReadFileBlock(std::int64_t position, std::int64_t length, std::string& out) const;
 
     // --- objects -----------------------------------------------------------------------------
@@ -130,10 +141,13 @@ public:
 
     // --- temporary files ---------------------------------------------------------------------
     // The document's private folder below the system's temporary folder (no trailing "/"),
-    // made on first use.
+    // made on first use with mode 0700: "<process>_<document>" in hexadecimal, or, when that
+    // name is held by something not ours, a folder of that name + "_" + 6 random characters.
+    // Empty when no private folder can be made.
     std::string TempFolder();
     // A path in the private folder for a file called `name` (its folder part dropped), or,
     // when that file exists, "re" + two random 3-digit hex numbers + the name's extension.
+    // Empty when there is no private folder.
     std::string UniqueTempName(const std::string& name);
     // Replaces every "cddrive:" marker in `path` by the CD folder of the options store,
     // asking the user for it when it is not stored and `mayAsk` is set.
@@ -175,11 +189,20 @@ public:
     // Bytes the document keeps in memory for its objects: records, memory data blocks and
     // extra blocks (benchmarks and diagnostics).
     std::int64_t KeptBytes() const;
+    // The most an open of a file of `fileSize` bytes may keep for its objects and the blocks
+    // they copy: 8 bytes per byte of the file plus 64 MiB. A file that asks for more fails
+    // to open, before the memory is taken.
+    static std::int64_t LoadBudget(std::int64_t fileSize);
 
 private:
     using ObjectList = std::vector<std::unique_ptr<TOVKoggetto>>;
 
-    bool Load(const std::string& path);
+    bool Open(const std::string& name, const std::function<bool()>& attach);
+    bool AttachFile(const std::string& path);
+    void AttachBytes(ByteSpan bytes);
+    bool Load(const std::string& name);
+    // Exactly `length` bytes at `position` of the open file or memory bytes.
+    bool ReadAt(std::int64_t position, char* into, std::int64_t length) const;
     bool LoadSections(const OVKContainer& container);
     void ConvertVersion1();
     void CreateDefaultStyles(bool paragraph, bool table);
@@ -195,6 +218,9 @@ private:
     std::int64_t m_dataBase = 0;
     int m_fd = -1;
     std::int64_t m_fileSize = 0;
+    // An ebook opened from memory: its bytes, read instead of a file.
+    std::string m_memory;
+    bool m_inMemory = false;
 
     std::array<ObjectList, kKindCount> m_lists;
     // Version-1 files: old reference of a converted object -> its reference today.
@@ -225,6 +251,9 @@ private:
     mutable std::int64_t m_windowStart = 0;
     mutable std::int64_t m_lastEnd = -1;
     bool m_loading = false;
+    // Memory the objects of the open under way take, against what it may take.
+    mutable std::int64_t m_loadCharge = 0;
+    std::int64_t m_loadBudget = 0;
 };
 
 } // namespace morvell

@@ -3,6 +3,7 @@
 #include "document/TOVKset.h"
 #include "objects/Entities.h"
 #include "objects/PageCopyTexts.h"
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 
 #include <algorithm>
@@ -59,8 +60,9 @@ struct Font {
 
 class Converter {
 public:
-    explicit Converter(TOVKoggetto& page) : m_document(page.Document()), m_linkColour(page.Record().U32(93)) {
-        m_initialFont.colour = page.Record().U32(89);
+    explicit Converter(TOVKoggetto& page)
+        : m_document(page.Document()), m_linkColour(page.Record().U32(rec::page::kLinkColour)) {
+        m_initialFont.colour = page.Record().U32(rec::page::kTextColour);
         m_font = m_initialFont;
     }
 
@@ -242,7 +244,7 @@ private:
             object = RegisterNew(std::move(picture));
             text = "<$" + Hex8(static_cast<std::uint32_t>(object->Reference())) + ">";
         } else if (kind == static_cast<int>(K::inputStat) && object && object->Kind() == K::inputStat &&
-                   object->Record().U8(4) >= 10 && object->Record().U8(4) <= 14) {
+                   object->Record().U8(rec::kStatus) >= 10 && object->Record().U8(rec::kStatus) <= 14) {
             auto marker = std::make_unique<TOVKoggetto>();
             marker->Assign(*object);
             marker->SetKind(K::shortObj);
@@ -263,7 +265,7 @@ private:
         if (table) {
             m_alignments.push_back(m_alignment);
             if (m_hasContent) ParagraphTag();
-            switch (object->Record().U8(95)) {
+            switch (object->Record().U8(rec::table::kAlignment)) {
             case 0:
                 m_alignment = 0;
                 break;
@@ -278,7 +280,8 @@ private:
                 break;
             }
             m_lastTableAlignment = m_alignment;
-            m_cells += static_cast<std::int64_t>(object->Record().U8(93)) * object->Record().U8(94);
+            m_cells += static_cast<std::int64_t>(object->Record().U8(rec::table::kRows)) *
+                       object->Record().U8(rec::table::kColumns);
             m_font = m_initialFont;
         }
         if (m_fontPending) RunTag();
@@ -306,7 +309,7 @@ private:
 };
 
 bool NeedsConversion(const TOVKoggetto& page) {
-    return page.Kind() == K::testoHtml && page.Record().U8(195) < 2 && page.HasData();
+    return page.Kind() == K::testoHtml && page.Record().U8(rec::page::kMarkupVersion) < 2 && page.HasData();
 }
 
 } // namespace
@@ -315,7 +318,7 @@ void ConvertOldMarkup(TOVKoggetto& page) {
     if (!NeedsConversion(page)) return;
     Converter converter(page);
     page.SetData(converter.Run(page.DataBytes()));
-    page.Record().SetU8(195, 2);
+    page.Record().SetU8(rec::page::kMarkupVersion, 2);
 }
 
 void ConvertOldMarkupOfCopy(TOVKoggetto& copy) {
@@ -329,7 +332,7 @@ void ConvertOldMarkupOfCopy(TOVKoggetto& copy) {
         if (original->DataBytes() == text) {
             ConvertOldMarkup(*original);
             copy.SetData(original->DataBytes());
-            copy.Record().SetU8(195, 2);
+            copy.Record().SetU8(rec::page::kMarkupVersion, 2);
             return;
         }
     }

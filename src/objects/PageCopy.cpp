@@ -3,6 +3,7 @@
 #include "document/TOVKset.h"
 #include "objects/OldMarkup.h"
 #include "objects/PageCopyTexts.h"
+#include "objects/RecordLayout.h"
 #include "platform/Messages.h"
 
 #include <utility>
@@ -86,17 +87,18 @@ void ResolveNested(TOVKoggetto& object, int depth, CopyContext& context) {
     auto field = [&](int offset) { rec.SetI32(offset, CopiedReference(rec.I32(offset), depth, context)); };
     switch (object.Kind()) {
     case K::speclink:
-        field(13);
+        field(rec::speclink::kTarget);
         break;
     case K::shortObj:
-        if (rec.U8(4) == 13) field(5);
+        if (rec.U8(rec::kStatus) == 13) field(rec::marker::kReference);
         break;
     case K::immagineNew:
-        for (int zone = 0; zone < 30; ++zone) field(73 + 16 * zone);
-        if (object.IsFloating()) field(69);
+        for (int zone = 0; zone < rec::zone::kCount; ++zone)
+            field(rec::picture::kZones + rec::zone::kSize * zone + rec::zone::kLink);
+        if (object.IsFloating()) field(rec::picture::kFloatingLink);
         break;
     case K::bottoneCGI:
-        field(181);
+        field(rec::button::kLink);
         break;
     default:
         break;
@@ -177,9 +179,11 @@ std::unique_ptr<TOVKtesto> MakeCopy(TOVKoggetto& page, int headerOrFooter, TOVKt
 
     if (headerOrFooter == 0 && copy->Document()) {
         const OVKHeader& header = copy->Document()->Header();
-        if (TOVKoggetto* headerPage = HeaderOrFooterPage(*copy, 231, header.DefaultHeader()))
+        if (TOVKoggetto* headerPage =
+                HeaderOrFooterPage(*copy, rec::page::kHeaderPage, header.DefaultHeader()))
             copy->SetHeaderCopy(MakeCopy(*headerPage, 1, copy.get(), context));
-        if (TOVKoggetto* footerPage = HeaderOrFooterPage(*copy, 235, header.DefaultFooter()))
+        if (TOVKoggetto* footerPage =
+                HeaderOrFooterPage(*copy, rec::page::kFooterPage, header.DefaultFooter()))
             copy->SetFooterCopy(MakeCopy(*footerPage, 1, copy.get(), context));
     }
     return copy;
@@ -188,10 +192,10 @@ std::unique_ptr<TOVKtesto> MakeCopy(TOVKoggetto& page, int headerOrFooter, TOVKt
 // Browse sequence: the nearest page of the same group before (`step` -1) or after (+1).
 std::int32_t SequenceNeighbour(const TOVKoggetto& page, int step) {
     const OVKRecord& rec = page.Record();
-    const int group = rec.I16(77);
-    const int position = rec.I16(79);
+    const int group = rec.I16(rec::page::kBrowseGroup);
+    const int position = rec.I16(rec::page::kBrowsePosition);
     TOVKset* document = page.Document();
-    if (position < 0 || rec.U8(189) != 0 || !document) return page.Index();
+    if (position < 0 || rec.U8(rec::page::kOutOfBrowseSequence) != 0 || !document) return page.Index();
     std::int32_t best = page.Index();
     int bestPosition = 0;
     bool found = false;
@@ -200,8 +204,10 @@ std::int32_t SequenceNeighbour(const TOVKoggetto& page, int step) {
         const TOVKoggetto* other = document->Object(K::testoHtml, i);
         if (!other || other->IsFree()) continue;
         const OVKRecord& o = other->Record();
-        const int otherPosition = o.I16(79);
-        if (o.I16(77) != group || otherPosition < 0 || o.U8(189) != 0) continue;
+        const int otherPosition = o.I16(rec::page::kBrowsePosition);
+        if (o.I16(rec::page::kBrowseGroup) != group || otherPosition < 0 ||
+            o.U8(rec::page::kOutOfBrowseSequence) != 0)
+            continue;
         if (step < 0 ? otherPosition >= position : otherPosition <= position) continue;
         if (!found || (step < 0 ? otherPosition > bestPosition : otherPosition < bestPosition)) {
             found = true;

@@ -1,5 +1,6 @@
 #include "objects/PageViewModel.h"
 
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "text/TOVKparag.h"
 
@@ -47,7 +48,8 @@ std::vector<TilePoint> TileOrigins(int left, int top, int right, int bottom, int
 }
 
 std::int32_t AnchorNumber(const TOVKoggetto& object) {
-    if (object.Kind() != TOggettiHel::shortObj || object.Record().U8(4) != kAnchorSubKind) return -1;
+    if (object.Kind() != TOggettiHel::shortObj || object.Record().U8(rec::kStatus) != kAnchorSubKind)
+        return -1;
     return object.Record().I32(kAnchorNumberOffset);
 }
 

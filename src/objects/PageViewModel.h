@@ -4,6 +4,7 @@
 // automatic links) and the collecting of a page's embedded objects by kind.
 
 #include "document/OVKKinds.h"
+#include "objects/RecordLayout.h"
 #include "text/ParagraphStream.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ inline constexpr std::uint8_t kDefaultScrollBarMode = 3;
 inline constexpr int kAutomaticLinkSubKind = 13;
 inline constexpr int kAnchorSubKind = 14;
 // The number of an anchor marker is stored at this offset of its record.
-inline constexpr int kAnchorNumberOffset = 5;
+inline constexpr int kAnchorNumberOffset = rec::marker::kReference;
 
 enum class BarVisibility { Hidden, Shown, Unchanged };
 

@@ -4,6 +4,7 @@
 // style it is based on; only differing attributes are stored and written.
 
 #include "objects/OVKRecord.h"
+#include "objects/RecordLayout.h"
 #include "objects/TMyFont.h"
 #include "text/Measurer.h"
 
@@ -15,31 +16,10 @@ namespace morvell {
 class TOVKoggetto;
 class TOVKParaStyle;
 
-// Offsets of the fields of a paragraph-style record.
+// Offsets of the fields of a paragraph-style record, and what the styles make of them.
 namespace stylerec {
-inline constexpr int kStatus = 4;
-inline constexpr int kName = 5;
-inline constexpr int kFontName = 39;
-inline constexpr int kNameCapacity = 32;
-inline constexpr int kFontSize = 72;
-inline constexpr int kColour = 74;
-inline constexpr int kFontStyle = 78;
-inline constexpr int kLinkSize = 79;
-inline constexpr int kLinkColour = 81;
-inline constexpr int kLinkStyle = 85;
-inline constexpr int kLeftMargin = 86;
-inline constexpr int kRightMargin = 88;
-inline constexpr int kSpaceAbove = 90;
-inline constexpr int kSpaceBelow = 92;
-inline constexpr int kLineHeight = 94;
-inline constexpr int kFirstIndent = 96;
-inline constexpr int kUnit = 98;
-inline constexpr int kAlignment = 99;
-inline constexpr int kNumbering = 100;
-inline constexpr int kOptionP = 101;
-inline constexpr int kVerticalPosition = 102;
-
-inline constexpr int kAutomaticLineHeight = -32000;
+using namespace rec::style;
+using rec::kStatus;
 
 // A style record holding the defaults: what a paragraph without a resolvable style uses.
 const OVKRecord& DefaultRecord();

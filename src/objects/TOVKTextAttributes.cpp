@@ -1,6 +1,7 @@
 #include "objects/TOVKTextAttributes.h"
 
 #include "document/TOVKset.h"
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "text/ParagraphOwner.h"
@@ -127,7 +128,8 @@ void TOVKTextAttributes::AddLink(TOVKoggetto* link, int depth) {
     if (std::find(m_links.begin(), m_links.end(), link) != m_links.end()) return;
     m_links.push_back(link);
     // A special link carries its target along, so the pasted copy still leads somewhere.
-    if (link->Kind() == K::speclink) AddLink(link->Resolve(link->Record().I32(13)), depth + 1);
+    if (link->Kind() == K::speclink)
+        AddLink(link->Resolve(link->Record().I32(rec::speclink::kTarget)), depth + 1);
 }
 
 void TOVKTextAttributes::AddSupport(TOVKoggetto* object) {
@@ -166,21 +168,21 @@ void TOVKTextAttributes::Collect(int mode) {
         switch (object->Kind()) {
         case K::immagineNew:
             if (mode == 0) {
-                AddPicture(r.I32(0));
-                AddPicture(r.I32(9));
-                AddPicture(r.I32(5));
+                AddPicture(r.I32(rec::picture::kImage));
+                AddPicture(r.I32(rec::picture::kRollover));
+                AddPicture(r.I32(rec::picture::kExtraImage));
             }
-            if (object->IsFloating()) AddLink(object->Resolve(r.I32(69)), 0);
+            if (object->IsFloating()) AddLink(object->Resolve(r.I32(rec::picture::kFloatingLink)), 0);
             break;
         case K::tabellaHtml:
             AddSupport(object->ShownObject());
             break;
         case K::bottoneCGI:
             if (mode == 0) AddSupport(object->ShownObject());
-            AddLink(object->Resolve(r.I32(181)), 0);
+            AddLink(object->Resolve(r.I32(rec::button::kLink)), 0);
             break;
         case K::dbloc:
-            if (mode == 0) AddSupport(object->Resolve(r.I32(47)));
+            if (mode == 0) AddSupport(object->Resolve(r.I32(rec::data::kShownObject)));
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
 #include "objects/PageTextBox.h"
+#include "objects/RecordLayout.h"
 #include "objects/Visual.h"
 
 #include <utility>
@@ -66,8 +67,9 @@ Visual* TOVKtesto::CreateVisual(TOVKpage* pageView) {
     }
     TextBoxBackground background;
     background.picture = ShownObject();
-    background.colour = Record().U32(101);
-    if (Record().U8(288) < 4) background.pictureMode = Record().U8(288);
+    background.colour = Record().U32(rec::page::kBackgroundColour);
+    if (Record().U8(rec::page::kBackgroundMode) < 4)
+        background.pictureMode = Record().U8(rec::page::kBackgroundMode);
     Visual* box = factory->MakeTextBox(*this, pageView, background);
     AdoptVisual(box);
     if (!box) return nullptr;

@@ -1,4 +1,5 @@
 #include "objects/TOVKoggetto.h"
+#include "objects/RecordLayout.h"
 #include "objects/Visual.h"
 
 namespace morvell {
@@ -10,7 +11,7 @@ VisualFactory* CurrentVisualFactory() { return g_factory; }
 void SetVisualFactory(VisualFactory* factory) { g_factory = factory; }
 
 VisualClass VisualClassOf(const TOVKoggetto& object) {
-    const int sub = object.Record().U8(4);
+    const int sub = object.Record().U8(rec::kStatus);
     switch (object.Kind()) {
     case TOggettiHel::testoHtml:
         return VisualClass::TextBox;
@@ -71,7 +72,7 @@ VisualClass VisualClassOf(const TOVKoggetto& object) {
 }
 
 PrintualClass PrintualClassOf(const TOVKoggetto& object) {
-    const int sub = object.Record().U8(4);
+    const int sub = object.Record().U8(rec::kStatus);
     switch (object.Kind()) {
     case TOggettiHel::testoHtml:
         return PrintualClass::TextBox;

@@ -1,5 +1,6 @@
 #include "text/BoxSelection.h"
 
+#include "text/Coordinates.h"
 #include "text/TOVKparag.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@ namespace morvell::boxselection {
 namespace {
 
 // A paragraph's band for hit testing, shifted by its space above like its lines.
-int BandTop(const TOVKparag& p) { return p.Top() + p.Style().SpaceAbove(); }
-int BandBottom(const TOVKparag& p) { return p.Bottom() + p.Style().SpaceAbove(); }
+int BandTop(const TOVKparag& p) { return SatAdd(p.Top(), p.Style().SpaceAbove()); }
+int BandBottom(const TOVKparag& p) { return SatAdd(p.Bottom(), p.Style().SpaceAbove()); }
 
 int FindParagraph(const ParagraphList& list, int first, int last, int y) {
     if (y < BandTop(*list[first])) return first;
@@ -55,7 +56,7 @@ TTextPos HitTest(const BoxParagraphs& box, int mode, int x, int y) {
     TOVKparag& p = *list[index];
     const auto& lines = p.Lines();
     const auto& chars = p.Chars();
-    const int contentTop = p.Top() + p.Style().SpaceAbove();
+    const int contentTop = BandTop(p);
     pos.paragraph = &p;
     pos.paragraphIndex = index;
     if (lines.empty()) {
@@ -65,7 +66,7 @@ TTextPos HitTest(const BoxParagraphs& box, int mode, int x, int y) {
         return pos;
     }
 
-    const int yIn = y - contentTop;
+    const int yIn = SatSub(y, contentTop);
     int lineIndex = 0;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i)
         if (lines[i].top < yIn) lineIndex = i;
@@ -76,8 +77,8 @@ TTextPos HitTest(const BoxParagraphs& box, int mode, int x, int y) {
     int limit = line.first + line.count + (lastLine ? 1 : 0);
     limit = std::min(limit, static_cast<int>(chars.size()));
     int i = line.first;
-    int x0 = line.indent + line.offset;
-    int before = x0;
+    WideCoord x0 = WideCoord{line.indent} + line.offset;
+    WideCoord before = x0;
     while (i < limit && x0 < x) {
         before = x0;
         x0 += chars[i].Width;
@@ -85,9 +86,9 @@ TTextPos HitTest(const BoxParagraphs& box, int mode, int x, int y) {
     }
     pos.lineIndex = lineIndex;
     pos.characterIndex = std::max(i - 1, 0);
-    pos.x = i == line.first ? x0 : before;
-    pos.xRight = x0;
-    pos.y = contentTop + line.top;
+    pos.x = ClampInt(i == line.first ? x0 : before);
+    pos.xRight = ClampInt(x0);
+    pos.y = SatAdd(contentTop, line.top);
     pos.height = line.height;
     return pos;
 }
@@ -158,7 +159,8 @@ TextPoint WordEnd(const BoxParagraphs& box, TextPoint at) {
 }
 
 bool PastDragThreshold(int pressX, int pressY, int x, int y) {
-    return std::abs(x - pressX) > kDragThreshold || std::abs(y - pressY) > kDragThreshold;
+    return std::abs(WideCoord{x} - pressX) > kDragThreshold ||
+           std::abs(WideCoord{y} - pressY) > kDragThreshold;
 }
 
 int VerticalScrollRange(int contentHeight, bool& capped) {
@@ -172,12 +174,12 @@ ScrollPoint ScrollIntoView(int x, int y, int width, int height, int sx, int sy, 
     ScrollPoint to{sx, sy};
     if (x < sx)
         to.x = x;
-    else if (x + width > sx + cw)
-        to.x = x + width - cw;
+    else if (WideCoord{x} + width > WideCoord{sx} + cw)
+        to.x = ClampInt(WideCoord{x} + width - cw);
     if (y < sy)
         to.y = y;
-    else if (y + height > sy + ch)
-        to.y = y + height - ch;
+    else if (WideCoord{y} + height > WideCoord{sy} + ch)
+        to.y = ClampInt(WideCoord{y} + height - ch);
     return to;
 }
 

@@ -3,20 +3,21 @@
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
 #include "text/Canvas.h"
+#include "text/Coordinates.h"
 #include "text/ParagraphOwner.h"
 #include "text/TOVKparag.h"
 #include "text/TextTexts.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace morvell {
 
 namespace {
 
-int ClampInt(long long v) {
-    return static_cast<int>(
-        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+// The baseline before clamping: drawing adds to it, and a clamped baseline plus an offset
+// would land somewhere else than the unclamped sum.
+WideCoord WideBaseline(const TOVKparag& p, const TOVKline& line) {
+    return WideCoord{p.Top()} + p.Style().SpaceAbove() + line.top + line.ascent;
 }
 
 TMyFont LinkLook(const TMyFont& from, const TOVKParaStyle& style) {
@@ -31,9 +32,9 @@ TMyFont LinkLook(const TMyFont& from, const TOVKParaStyle& style) {
 
 LineCapacity LineLayout::Capacity(const TOVKparag& paragraph, int width, int innerMargin) {
     const TOVKParaStyle& st = paragraph.Style();
-    const long long l = static_cast<long long>(st.LeftMargin()) + innerMargin;
-    const long long r = static_cast<long long>(st.RightMargin()) + innerMargin;
-    long long indent = st.FirstIndent();
+    const WideCoord l = WideCoord{st.LeftMargin()} + innerMargin;
+    const WideCoord r = WideCoord{st.RightMargin()} + innerMargin;
+    WideCoord indent = st.FirstIndent();
     if (st.Numbering() != 0 && indent < 0) indent = 0;
     LineCapacity c;
     c.firstX = ClampInt(l + indent);
@@ -66,12 +67,12 @@ int LineLayout::LayOut(TOVKparag& p, int top) {
     line.paragraph = &p;
     line.indent = cap.firstX;
     line.capacity = cap.firstCapacity;
-    long long remaining = line.capacity;
+    WideCoord remaining = line.capacity;
     int breakPoint = -1;
-    long long breakRemaining = 0;
+    WideCoord breakRemaining = 0;
     int pendingAscent = 0;
 
-    auto widen = [&](long long rem) {
+    auto widen = [&](WideCoord rem) {
         if (rem < 0 && owner) owner->SetWidestLine(std::max(owner->WidestLine(), ClampInt(width - rem)));
     };
     auto add = [&](int i, bool spaceCheck) {
@@ -87,11 +88,11 @@ int LineLayout::LayOut(TOVKparag& p, int top) {
             pendingAscent = 0;
         }
     };
-    auto finish = [&](TOVKline& ln, long long rem, bool last) {
+    auto finish = [&](TOVKline& ln, WideCoord rem, bool last) {
         int h = 0;
         for (int k = ln.first; k < ln.first + ln.count; ++k) {
             const TCharInfo& c = chars[static_cast<std::size_t>(k)];
-            h = std::max(h, ln.ascent + c.Height - c.Ascent);
+            h = std::max(h, ClampInt(WideCoord{ln.ascent} + c.Height - c.Ascent));
         }
         ln.height = h > 0 ? h : defaultHeight;
         ln.offset = 0;
@@ -104,8 +105,8 @@ int LineLayout::LayOut(TOVKparag& p, int top) {
             for (int k = ln.first; k < ln.first + ln.count - 1; ++k)
                 if (text[static_cast<std::size_t>(k)] == ' ') ++spaces;
             if (spaces > 0) {
-                const long long share = rem / spaces;
-                long long extra = rem % spaces;
+                const WideCoord share = rem / spaces;
+                WideCoord extra = rem % spaces;
                 for (int k = ln.first; k < ln.first + ln.count - 1; ++k) {
                     if (text[static_cast<std::size_t>(k)] != ' ') continue;
                     TCharInfo& c = chars[static_cast<std::size_t>(k)];
@@ -122,7 +123,7 @@ int LineLayout::LayOut(TOVKparag& p, int top) {
         TOVKline next;
         next.paragraph = &p;
         next.first = first;
-        next.top = ClampInt(static_cast<long long>(line.top) + line.height);
+        next.top = SatAdd(line.top, line.height);
         next.indent = cap.otherX;
         next.capacity = cap.otherCapacity;
         line = next;
@@ -155,7 +156,7 @@ int LineLayout::LayOut(TOVKparag& p, int top) {
                 continue;
             }
             line.count = breakPoint - line.first;
-            finish(line, std::max<long long>(breakRemaining, 0), false);
+            finish(line, std::max<WideCoord>(breakRemaining, 0), false);
             lines.push_back(line);
             const int carried = pendingAscent;
             const int from = breakPoint;
@@ -183,8 +184,7 @@ int LineLayout::LayOut(TOVKparag& p, int top) {
     finish(line, remaining, true);
     lines.push_back(line);
 
-    const long long next =
-        static_cast<long long>(top) + st.SpaceAbove() + line.top + line.height + st.SpaceBelow();
+    const WideCoord next = WideCoord{top} + st.SpaceAbove() + line.top + line.height + st.SpaceBelow();
     p.SetBottom(ClampInt(next - 1));
     p.Lines() = std::move(lines);
     if (owner) owner->UnblockRepaint();
@@ -197,12 +197,10 @@ int LineLayout::FirstTop(const TOVKparag& first, TOVKset* document) {
     return margin >= 0 ? margin : 8;
 }
 
-int LineLayout::Baseline(const TOVKparag& p, const TOVKline& line) {
-    return ClampInt(static_cast<long long>(p.Top()) + p.Style().SpaceAbove() + line.top + line.ascent);
-}
+int LineLayout::Baseline(const TOVKparag& p, const TOVKline& line) { return ClampInt(WideBaseline(p, line)); }
 
 CanvasRect LineLayout::Band(const TOVKparag& paragraph, int width) {
-    return CanvasRect{0, paragraph.Top(), width, ClampInt(static_cast<long long>(paragraph.Bottom()) + 1)};
+    return CanvasRect{0, paragraph.Top(), width, SatAdd(paragraph.Bottom(), 1)};
 }
 
 void LineLayout::Number(const ParagraphList& paragraphs) {
@@ -238,7 +236,8 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
         FontSpec fontSpec = f.Zoomed(zoom);
         if (highlighted && owner) fontSpec.colour = owner->HighlightTextColour();
         if (!(canvas.Font() == fontSpec)) canvas.SetFont(fontSpec);
-        lowering = f.verticalPosition == 1 ? std::abs(canvas.Metrics(fontSpec).height) / 2 : 0;
+        lowering =
+            f.verticalPosition == 1 ? ClampInt(std::abs(WideCoord{canvas.Metrics(fontSpec).height}) / 2) : 0;
     };
     canvas.SetTextBackground(std::nullopt);
     applyFont();
@@ -256,25 +255,37 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
         canvas.SetTextBackground(on ? std::optional<std::uint32_t>(owner->HighlightColour()) : std::nullopt);
         applyFont();
     };
+    // Draws text whose cell the layout made `width` wide. A canvas fills the background of
+    // the width the font engine draws, which can be narrower than the layout's (stretched
+    // spaces of justified lines, pair widths rounded up): the rest of a highlighted cell is
+    // filled here, so that a selection is one band without strips of the page in it.
+    auto textOut = [&](WideCoord x, WideCoord y, std::string_view s, WideCoord width) {
+        const int drawn = canvas.TextOut(ClampInt(x), ClampInt(y), s);
+        if (!highlighted || drawn >= width) return;
+        const WideCoord bottom = y + canvas.Metrics(canvas.Font()).height;
+        canvas.FillRect(
+            CanvasRect{ClampInt(x + std::max(drawn, 0)), ClampInt(y), ClampInt(x + width), ClampInt(bottom)},
+            owner->HighlightColour());
+    };
 
     // Numbers and bullets stand before the first line, in the paragraph font.
     if (!p.Lines().empty() && (st.Numbering() == 6 || st.Numbering() == 10)) {
         const TOVKline& first = p.Lines().front();
-        const int y = Baseline(p, first) - chars[static_cast<std::size_t>(first.first)].Ascent;
-        const int l = st.LeftMargin();
-        const int indent = st.FirstIndent();
+        const int y = ClampInt(WideBaseline(p, first) - chars[static_cast<std::size_t>(first.first)].Ascent);
+        const WideCoord l = st.LeftMargin();
+        const WideCoord indent = st.FirstIndent();
         if (st.Numbering() == 6) {
             const std::string number = std::to_string(p.Number()) + ". ";
             const int w = canvas.Extent(canvas.Font(), number);
-            const int x = indent < 0 ? l + indent : indent < w ? l - w : l;
-            canvas.TextOut(x, y, number);
+            const WideCoord x = indent < 0 ? l + indent : indent < w ? l - w : l;
+            canvas.TextOut(ClampInt(x), y, number);
         } else {
             const FontSpec restore = canvas.Font();
             FontSpec bullet = restore;
             bullet.name = texts::kBulletFontName;
             canvas.SetFont(bullet);
-            const int x = indent < 0 ? l + indent : indent > 9 ? l : l - 10;
-            canvas.TextOut(x, y, texts::kBulletCharacter);
+            const WideCoord x = indent < 0 ? l + indent : indent > 9 ? l : l - 10;
+            canvas.TextOut(ClampInt(x), y, texts::kBulletCharacter);
             canvas.SetFont(restore);
         }
     }
@@ -286,8 +297,8 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
     };
 
     for (const TOVKline& line : p.Lines()) {
-        const int baseline = Baseline(p, line);
-        long long x = static_cast<long long>(line.indent) + line.offset;
+        const WideCoord baseline = WideBaseline(p, line);
+        WideCoord x = WideCoord{line.indent} + line.offset;
         const int end = std::min(line.first + line.count, p.Length());
         auto inside = [&](const TextPoint& t) {
             return t.paragraph == indexInBox && t.character > line.first && t.character < end;
@@ -300,14 +311,14 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
             if (!boundary && plain(i)) {
                 int j = i + 1;
                 while (j < end && plain(j)) ++j;
-                long long stored = 0;
+                WideCoord stored = 0;
                 for (int k = i; k < j; ++k) stored += chars[static_cast<std::size_t>(k)].Width;
                 const std::string_view run(text.data() + i, static_cast<std::size_t>(j - i));
                 const int drawn = canvas.Extent(canvas.Font(), run);
                 if (std::abs(drawn - stored) >= kRemeasureSlack) {
                     // The font engine disagrees with the stored widths (another font, another
                     // resolution): measure again and draw one by one.
-                    long long cx = x;
+                    WideCoord cx = x;
                     int previous = -1;
                     const FontSpec& font = canvas.Font();
                     for (int k = i; k < j; ++k) {
@@ -318,18 +329,17 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
                         } else {
                             const char pair[2] = {static_cast<char>(previous), ch};
                             const char prev = static_cast<char>(previous);
-                            w = canvas.Extent(font, std::string_view(pair, 2)) -
-                                canvas.Extent(font, std::string_view(&prev, 1));
+                            w = SatSub(canvas.Extent(font, std::string_view(pair, 2)),
+                                       canvas.Extent(font, std::string_view(&prev, 1)));
                         }
                         TCharInfo& ck = chars[static_cast<std::size_t>(k)];
-                        canvas.TextOut(ClampInt(cx), baseline + lowering - ck.Ascent,
-                                       std::string_view(&ch, 1));
+                        textOut(cx, baseline + lowering - ck.Ascent, std::string_view(&ch, 1), w);
                         ck.Advance = ck.Width = w;
                         cx += w;
                         previous = static_cast<std::uint8_t>(ch);
                     }
                 } else {
-                    canvas.TextOut(ClampInt(x), baseline + lowering - c.Ascent, run);
+                    textOut(x, baseline + lowering - c.Ascent, run, stored);
                 }
                 x += stored;
                 i = j;
@@ -349,10 +359,11 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
                 applyFont();
             }
             if (TOVKoggetto* object = p.ObjectAt(i)) {
-                if (owner) owner->PlaceObject(*object, ClampInt(x), baseline - c.Ascent, highlighted);
+                if (owner)
+                    owner->PlaceObject(*object, ClampInt(x), ClampInt(baseline - c.Ascent), highlighted);
             } else {
-                canvas.TextOut(ClampInt(x), baseline + lowering - c.Ascent,
-                               std::string_view(&text[static_cast<std::size_t>(i)], 1));
+                textOut(x, baseline + lowering - c.Ascent,
+                        std::string_view(&text[static_cast<std::size_t>(i)], 1), c.Width);
             }
             x += c.Width;
             ++i;

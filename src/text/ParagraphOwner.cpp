@@ -1,5 +1,6 @@
 #include "text/ParagraphOwner.h"
 
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 
 namespace morvell {
@@ -34,7 +35,7 @@ int ObjectAlignment(const TOVKoggetto& object) {
     case TOggettiHel::shortObj:
         return 5;
     case TOggettiHel::immagineNew:
-        return object.Record().U8(13);
+        return object.Record().U8(rec::picture::kPlacement);
     default:
         return 4;
     }

@@ -2,6 +2,7 @@
 
 #include "objects/Entities.h"
 
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "text/ParagraphOwner.h"
 #include "text/TOVKparag.h"
@@ -169,7 +170,9 @@ void WriteObjectHolders(std::string& out, ParagraphOwner& owner,
             out += *e.cellTexts;
             continue;
         }
-        const int cells = e.object->Record().U8(93) * std::min<int>(e.object->Record().U8(94), 50);
+        const OVKRecord& table = e.object->Record();
+        const int cells = table.U8(rec::table::kRows) *
+                          std::min<int>(table.U8(rec::table::kColumns), rec::table::kMaxColumns);
         for (int i = 0; i < cells; ++i) out += "<Z S1 ><T>";
     }
 }
@@ -188,8 +191,8 @@ ParagraphList ReadParagraphs(ParagraphOwner& owner, TextStream& stream, int kind
 
 void WriteText(std::string& out, ParagraphOwner& owner, const ParagraphList& paragraphs,
                const std::vector<EmbeddedObject>& freeObjects, TOVKoggetto* textObject) {
-    // Byte 195 of a page record is its markup version; what is written here is version 2.
-    if (textObject) textObject->Record().SetU8(195, 2);
+    // What is written here is markup version 2.
+    if (textObject) textObject->Record().SetU8(rec::page::kMarkupVersion, 2);
     WriteObjectHolders(out, owner, freeObjects);
     for (const auto& p : paragraphs)
         if (p && p->Kind() == TOVKparag::kBody) p->Write(out, 0);

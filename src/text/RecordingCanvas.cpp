@@ -1,5 +1,7 @@
 #include "text/RecordingCanvas.h"
 
+#include "text/Coordinates.h"
+
 namespace morvell {
 
 void RecordingCanvas::SetFont(const FontSpec& font) {
@@ -54,7 +56,7 @@ void RecordingCanvas::DrawImage(int x, int y, const ImageView& image, std::optio
     Call c{Op::DrawImage};
     c.x = x;
     c.y = y;
-    c.rect = target.value_or(CanvasRect{x, y, x + image.width, y + image.height});
+    c.rect = target.value_or(CanvasRect{x, y, SatAdd(x, image.width), SatAdd(y, image.height)});
     c.font = m_font;
     m_calls.push_back(std::move(c));
 }

@@ -1,6 +1,7 @@
 #include "text/TOVKparag.h"
 
 #include "document/TOVKset.h"
+#include "objects/RecordLayout.h"
 #include "objects/StyleTable.h"
 #include "objects/TOVKoggetto.h"
 #include "platform/Messages.h"
@@ -181,8 +182,8 @@ void TOVKparag::SetCurrentFont(const TMyFont& font) {
     const FontMetrics metrics = m_owner ? m_owner->Measure().Metrics(m_currentSpec) : FontMetrics{};
     m_currentHeight = metrics.height;
     m_currentAscent = metrics.ascent;
-    if (font.verticalPosition == 1) m_currentHeight += metrics.height / 2;
-    if (font.verticalPosition == 2) m_currentAscent += metrics.height / 2;
+    if (font.verticalPosition == 1) m_currentHeight = SatAdd(m_currentHeight, metrics.height / 2);
+    if (font.verticalPosition == 2) m_currentAscent = SatAdd(m_currentAscent, metrics.height / 2);
 }
 
 TMyFont TOVKparag::LinkFont(const TMyFont& from) const {
@@ -313,8 +314,8 @@ void TOVKparag::SkipTableCells(TOVKoggetto& table, TextStream& stream, std::size
     // text they would swallow it. Writing then gives empty cells.
     bool complete = m_tableDepth < kMaxTableDepth;
     if (complete) {
-        const int rows = table.Record().U8(93);
-        const int columns = std::min<int>(table.Record().U8(94), 50);
+        const int rows = table.Record().U8(rec::table::kRows);
+        const int columns = std::min<int>(table.Record().U8(rec::table::kColumns), rec::table::kMaxColumns);
         for (int cell = 0; cell < rows * columns && complete; ++cell) {
             for (;;) {
                 if (stream.position >= stream.TextEnd()) {
@@ -501,8 +502,9 @@ void TOVKparag::WriteTableCells(std::string& out, const EmbeddedObject& entry) c
         return;
     }
     // No cell texts known: empty cells keep the stream readable.
-    const int rows = entry.object->Record().U8(93);
-    const int columns = std::min<int>(entry.object->Record().U8(94), 50);
+    const int rows = entry.object->Record().U8(rec::table::kRows);
+    const int columns =
+        std::min<int>(entry.object->Record().U8(rec::table::kColumns), rec::table::kMaxColumns);
     for (int i = 0; i < rows * columns; ++i) out += "<Z S1 ><T>";
 }
 

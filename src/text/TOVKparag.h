@@ -6,6 +6,7 @@
 #include "objects/TMyFont.h"
 #include "objects/TOVKFontStyle.h"
 #include "objects/TOVKParaStyle.h"
+#include "text/Coordinates.h"
 #include "text/ParagraphStream.h"
 #include "text/TCharInfo.h"
 #include "text/TOVKline.h"
@@ -43,7 +44,7 @@ public:
     std::int32_t Bottom() const { return m_bottom; }
     void SetBottom(std::int32_t bottom) { m_bottom = bottom; }
     // The top of the paragraph that follows (bottom + 1).
-    std::int32_t NextTop() const { return m_bottom + 1; }
+    std::int32_t NextTop() const { return SatAdd(m_bottom, 1); }
     std::int32_t DefaultLineHeight() const { return m_defaultLineHeight; }
 
     const std::string& Text() const { return m_text; }

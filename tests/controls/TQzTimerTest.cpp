@@ -1,4 +1,4 @@
-#include "text/TQzTimer.h"
+#include "controls/TQzTimer.h"
 
 #include <gtest/gtest.h>
 

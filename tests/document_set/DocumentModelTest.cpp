@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace morvell::test {
 namespace {
@@ -342,6 +345,70 @@ TEST_F(DocumentModelTest, TemporaryFolderIsPrivateAndNamesStayInsideIt) {
     }
     // The document takes its folder, sub-folder and all, with it.
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(DocumentModelTest, TemporaryFolderNameHeldByAnythingNotOursIsLeftAlone) {
+    const fs::path elsewhere = m_home.Path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    WriteFile(elsewhere / "theirs.txt", "theirs");
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path&)> plant; // false: cannot be planted here
+    } cases[] = {
+        {"another user's folder",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             fs::permissions(p, fs::perms::all);
+             return ::geteuid() == 0 && ::chown(p.c_str(), 4242, 4242) == 0;
+         }},
+        {"a link to a folder", [&](const fs::path& p) {
+             fs::create_directory_symlink(elsewhere, p);
+             return true;
+         }},
+        {"a plain file", [](const fs::path& p) {
+             WriteFile(p, "x");
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        TOVKset doc;
+        // The document's own name for its folder, learnt once and then taken away from it.
+        const std::string name = doc.TempFolder();
+        fs::remove_all(name);
+        if (!c.plant(name)) {
+            fs::remove_all(name);
+            continue;
+        }
+        struct stat planted {};
+        ASSERT_EQ(::lstat(name.c_str(), &planted), 0) << c.what;
+        auto entries = [&] {
+            std::error_code ec;
+            return fs::is_directory(name, ec)
+                       ? std::distance(fs::directory_iterator(name), fs::directory_iterator())
+                       : -1;
+        };
+        const auto entriesBefore = entries();
+
+        const std::string folder = doc.TempFolder();
+        EXPECT_NE(folder, name) << c.what;
+        EXPECT_TRUE(folder.starts_with(name + "_")) << c.what;
+        struct stat own {};
+        ASSERT_EQ(::lstat(folder.c_str(), &own), 0) << c.what;
+        EXPECT_TRUE(S_ISDIR(own.st_mode)) << c.what;
+        EXPECT_EQ(own.st_uid, ::geteuid()) << c.what;
+        EXPECT_EQ(own.st_mode & 0777, 0700u) << c.what;
+        EXPECT_EQ(fs::path(doc.UniqueTempName("a.txt")).parent_path(), fs::path(folder)) << c.what;
+        EXPECT_EQ(doc.TempFolder(), folder) << c.what;
+
+        // What held the name is untouched, and nothing was put into it.
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.c_str(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_ino, planted.st_ino) << c.what;
+        EXPECT_EQ(after.st_uid, planted.st_uid) << c.what;
+        EXPECT_EQ(entries(), entriesBefore) << c.what;
+        EXPECT_EQ(ReadFile(elsewhere / "theirs.txt"), "theirs");
+        fs::remove_all(name);
+    }
 }
 
 TEST_F(DocumentModelTest, CdFolderReplacesEveryMarker) {

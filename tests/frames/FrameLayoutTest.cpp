@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Frames in the cases name only the fields that matter to them; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace morvell {
 namespace {
 

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// Frames in the cases name only the fields that matter to them; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace morvell {
 namespace {
 

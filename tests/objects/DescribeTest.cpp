@@ -5,6 +5,15 @@
 #include "objects/TOVKtesto.h"
 #include "ovkbuild/Templates.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
 namespace morvell::test {
 namespace {
 
@@ -221,6 +230,44 @@ TEST_F(DescribeInBook, OtherEbookPagesShowTheirTitle) {
         auto link = Link(c.address);
         link->SetDocument(&m_doc);
         EXPECT_EQ(link->Describe(), c.hint) << c.address;
+    }
+}
+
+// A link may name anything at all; a hint shown while the mouse moves must never wait on a
+// FIFO (or a device) it would read the cover page from.
+TEST_F(DescribeInBook, OtherEbookThatIsNoRegularFileIsNotRead) {
+    const std::string fifo = (m_dir / "pipe.ovk").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(m_dir / "folder.ovk");
+
+    ovkbuild::Builder b;
+    ovkbuild::AddPage(b, "Home");
+    Open(b);
+    struct Case {
+        std::string address;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"vosk:pipe.ovk", "pipe.ovk (0)|Collegamento a: pipe.ovk (0)"},
+        {"vosk:pipe.ovk|2", "pipe.ovk (2)|Collegamento a: pipe.ovk (2)"},
+        {"vosk:folder.ovk", "folder.ovk (0)|Collegamento a: folder.ovk (0)"},
+    };
+    for (const auto& c : cases) {
+        auto link = Link(c.address);
+        link->SetDocument(&m_doc);
+        // Described on a thread, so that a read that blocks fails the test instead of hanging it.
+        std::promise<std::string> hint;
+        std::future<std::string> result = hint.get_future();
+        std::thread describe([&] { hint.set_value(link->Describe()); });
+        const bool answered = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!answered) {
+            // A writer that comes and goes lets the blocked reader see the end of the FIFO.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        describe.join();
+        EXPECT_TRUE(answered) << c.address << " blocked on a FIFO";
+        EXPECT_EQ(result.get(), c.hint) << c.address;
     }
 }
 

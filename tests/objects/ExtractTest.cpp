@@ -140,9 +140,12 @@ TEST_F(Extract, DataPastTheEndFailsWithTheBoxesAndKeepsTheData) {
         EXPECT_EQ(o.ExtractToFile(), "");
         EXPECT_EQ(o.FileName(), "");
         EXPECT_TRUE(o.HasData());
-        ASSERT_EQ(m_messages.Entries().size(), 1u);
+        // The unreadable block is reported first, then the extraction that could not be made.
+        ASSERT_EQ(m_messages.Entries().size(), 2u);
         EXPECT_EQ(m_messages.Entries()[0].kind, MessageKind::Error);
-        EXPECT_THAT(m_messages.Entries()[0].text,
+        EXPECT_EQ(m_messages.Entries()[0].text, "Errore nell'apertura file: " + m_path);
+        EXPECT_EQ(m_messages.Entries()[1].kind, MessageKind::Error);
+        EXPECT_THAT(m_messages.Entries()[1].text,
                     ::testing::StartsWith(
                         "Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "));
         std::vector<std::string> problems;

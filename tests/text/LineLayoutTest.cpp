@@ -1,5 +1,6 @@
 #include "TextFixture.h"
 
+#include "text/BoxSelection.h"
 #include "text/LineLayout.h"
 #include "text/TextTexts.h"
 
@@ -284,6 +285,79 @@ TEST_F(LayoutTest, ParagraphsPushedToTheEndOfTheCoordinateRangeStillDraw) {
     RecordingCanvas canvas;
     model->Draw(canvas, CanvasRect{0, 0, 300, 100});
     EXPECT_FALSE(canvas.CallsOf(RecordingCanvas::Op::TextOut).empty());
+}
+
+} // namespace
+} // namespace morvell::test
+
+namespace morvell::test {
+namespace {
+
+// Spacing, margins, indents and object sizes come from the file and take any int. Laying out,
+// drawing and hit testing must neither overflow (the sanitizer build stops on it) nor wrap a
+// coordinate round: what lies beyond one end of the range is drawn at that end.
+TEST_F(DrawTest, ExtremeSpacingAndSizesSaturateInsteadOfWrapping) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    AddObject(2, TOggettiHel::inputStat, 20, kMax); // centred on the line: ascent half its height
+    struct Case {
+        const char* body;
+        const char* text; // a text drawn, and the y it must be drawn at (kMin/kMax: at an end)
+        int y;
+    } cases[] = {
+        // The second paragraph starts far above the first, and its space above takes it further.
+        {"<Z S0 t-2147483648 >x<Z S0 t-2147483648 >y", "y", kMin},
+        {"<Z S0 t-2147483648 >x<Z S0 t-2147483648 >y", "x", kMin},
+        // Lowered text below a baseline at the bottom end.
+        {"<Z S0 p1 t2147483647 >x", "x", kMax},
+        {"<Z S0 b2147483647 >x<Z S0 p1 t2147483647 >y", "y", kMax},
+        // Numbers and bullets stand left of margins at the left end.
+        {"<Z S0 N6 l-2147483648 I-2147483648 >x", "1. ", 8},
+        {"<Z S0 N6 l-2147483648 I5 >x", "1. ", 8},
+        {"<Z S0 N10 l-2147483648 I5 >x", "w", 8},
+        // Text beside an object as tall as the range.
+        {"<Z S0 >a<$FF000002>", "a", kMax / 2 - 13 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        canvas.Clear();
+        LayOut(std::string(c.body) + '\0', 300);
+        model->Select({0, 0}, {static_cast<int>(model->Paragraphs().size()) - 1, 1});
+        model->Draw(canvas);
+        EXPECT_EQ(TextCall(c.text).y, c.y);
+        for (const auto& call : canvas.CallsOf(RecordingCanvas::Op::TextOut)) {
+            // Every mark stays on the side of the page its paragraph went to.
+            if (c.y == kMin) {
+                EXPECT_LE(call.y, 0) << call.text;
+            } else if (c.y == kMax) {
+                EXPECT_GT(call.y, 0) << call.text;
+            }
+        }
+        const BoxParagraphs box{&model->Paragraphs(), 0, 0};
+        for (const int y : {kMin, -1, 0, 40, kMax}) {
+            const TTextPos at = boxselection::HitTest(box, kHitAll, 12, y);
+            EXPECT_GE(at.paragraphIndex, 0) << y;
+        }
+    }
+    // The first paragraph's number and bullet sit at the left end, not wrapped to the right.
+    for (const char* body : {"<Z S0 N6 l-2147483648 I-2147483648 >x", "<Z S0 N6 l-2147483648 I5 >x",
+                             "<Z S0 N10 l-2147483648 I5 >x"}) {
+        canvas.Clear();
+        LayOut(std::string(body) + '\0', 300);
+        model->Draw(canvas);
+        EXPECT_EQ(Texts().front().x, kMin) << body;
+    }
+}
+
+TEST(ScrollIntoViewTest, RectanglesAtTheEndsOfTheRangeDoNotWrap) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const boxselection::ScrollPoint to =
+        boxselection::ScrollIntoView(kMax - 5, kMax - 5, 100, 100, 0, 0, 300, 200);
+    EXPECT_EQ(to.x, kMax - 205);
+    EXPECT_EQ(to.y, kMax - 105);
+    EXPECT_FALSE(boxselection::PastDragThreshold(std::numeric_limits<int>::min(), 0,
+                                                 std::numeric_limits<int>::min(), 0));
+    EXPECT_TRUE(boxselection::PastDragThreshold(std::numeric_limits<int>::min(), 0, kMax, 0));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKpicture.h"
 #include "objects/picture/PictureClipboardBlock.h"
@@ -18,15 +19,15 @@ namespace {
 
 using K = TOggettiHel;
 
-constexpr int kZoneCount = 30;
-constexpr int kFirstZoneLink = 73; // int32 link ref at the start of each 16-byte zone entry
-constexpr int kZoneSize = 16;
-constexpr int kFloatingLink = 69;
-constexpr int kSpeclinkTarget = 13;
-constexpr int kImmagineName = 5; // string[71]
-constexpr int kImmagineNameCapacity = 71;
-constexpr int kInstanceName = 28; // string[32]: a longer name loses its end, "=" included
-constexpr int kInstanceNameCapacity = 32;
+constexpr int kZoneCount = rec::zone::kCount;
+constexpr int kFirstZoneLink = rec::picture::kZones + rec::zone::kLink;
+constexpr int kZoneSize = rec::zone::kSize;
+constexpr int kFloatingLink = rec::picture::kFloatingLink;
+constexpr int kSpeclinkTarget = rec::speclink::kTarget;
+constexpr int kImmagineName = rec::image::kName;
+constexpr int kImmagineNameCapacity = rec::image::kNameCapacity;
+constexpr int kInstanceName = rec::picture::kName; // a longer name loses its end, "=" included
+constexpr int kInstanceNameCapacity = rec::picture::kNameCapacity;
 
 std::string MemoryForm(const TOVKoggetto& object) {
     std::string form;
@@ -92,14 +93,14 @@ std::unique_ptr<TOVKoggetto> InstanceFor(const TOVKoggetto& immagine) {
     instance->InitNew();
     const OVKRecord& source = immagine.Record();
     OVKRecord& r = instance->Record();
-    r.SetU8(4, 1);
+    r.SetU8(rec::kStatus, 1);
     r.SetStr(kInstanceName, kInstanceNameCapacity,
              CopyInstanceName(source.Str(kImmagineName, kImmagineNameCapacity)));
     r.SetI32(static_cast<int>(PictureSlot::Picture), immagine.Index());
-    const std::uint16_t width = source.U16(85);
-    const std::uint16_t height = source.U16(87);
-    for (int offset : {15, 19}) r.SetU16(offset, width);
-    for (int offset : {17, 21}) r.SetU16(offset, height);
+    const std::uint16_t width = source.U16(rec::image::kWidth);
+    const std::uint16_t height = source.U16(rec::image::kHeight);
+    for (int offset : {rec::picture::kPlacedWidth, rec::picture::kWidth}) r.SetU16(offset, width);
+    for (int offset : {rec::picture::kPlacedHeight, rec::picture::kHeight}) r.SetU16(offset, height);
     return instance;
 }
 

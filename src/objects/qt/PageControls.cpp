@@ -2,6 +2,7 @@
 
 #include "objects/PageTextBox.h"
 #include "objects/PageViewModel.h"
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "objects/qt/TOVKpage.h"
@@ -22,7 +23,7 @@ public:
     Visual* MakeVisual(TOVKoggetto& object, TOVKpage* pageView) override {
         switch (VisualClassOf(object)) {
         case VisualClass::BelPanel: {
-            const int subKind = object.Record().U8(4);
+            const int subKind = object.Record().U8(rec::kStatus);
             if (object.Kind() == TOggettiHel::shortObj &&
                 (subKind == pageview::kAnchorSubKind || subKind == pageview::kAutomaticLinkSubKind))
                 return new TPageMarker(object, pageView);
@@ -100,7 +101,7 @@ TPageMarker::TPageMarker(TOVKoggetto& object, TOVKpage* page) : TPageControl(obj
     if (!page) return;
     // Made in the order of the copy's instances: the page's own, then the header's, then the
     // footer's; the lists keep that order.
-    const int subKind = object.Record().U8(4);
+    const int subKind = object.Record().U8(rec::kStatus);
     if (subKind == pageview::kAnchorSubKind) page->AddAnchor(&object);
     if (subKind == pageview::kAutomaticLinkSubKind) page->AddAutomaticLink(&object);
 }

@@ -3,6 +3,7 @@
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
 #include "objects/PageTextBox.h"
+#include "objects/RecordLayout.h"
 #include "objects/TOVKUndoList.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
@@ -108,12 +109,12 @@ void TOVKpage::ShowBackground(TOVKtesto* page) {
     m_placeholder = new TOVKsfondo(this);
     TOVKoggetto* picture = nullptr;
     if (m_document) {
-        const std::int32_t index = page->Record().I32(85);
+        const std::int32_t index = page->Record().I32(rec::page::kBackgroundPicture);
         TOVKoggetto* object = index >= 0 ? m_document->Object(TOggettiHel::immagine, index) : nullptr;
         if (object && !object->IsFree()) picture = object;
     }
     m_placeholder->SetBackgroundPicture(m_document, picture);
-    m_placeholder->SetBackgroundColour(page->Record().U32(101));
+    m_placeholder->SetBackgroundColour(page->Record().U32(rec::page::kBackgroundColour));
     m_placeholder->setGeometry(rect());
     m_placeholder->show();
     m_placeholder->raise();

@@ -2,6 +2,7 @@
 
 #include "document/TOVKset.h"
 #include "objects/PageViewModel.h"
+#include "objects/RecordLayout.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKpicture.h"
 #include "objects/picture/PictureServices.h"
@@ -44,7 +45,7 @@ void TOVKsfondo::PaintBackground(QPainter& painter, const QRect& clip, QPoint or
     if (!IsPictureOpaque(picture)) painter.fillRect(clip, fill);
     // The stored size decides the tiling (it is written when the picture is first loaded); a
     // picture without one is not drawn at all.
-    const int w = immagine->Record().U16(85), h = immagine->Record().U16(87);
+    const int w = immagine->Record().U16(rec::image::kWidth), h = immagine->Record().U16(rec::image::kHeight);
     if (w == 0 || h == 0) return;
     const QImage frame = FrameToQImage(*picture, 0);
     if (frame.isNull()) {

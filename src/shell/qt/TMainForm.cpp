@@ -17,7 +17,7 @@
 #include "shell/StartupTexts.h"
 #include "shell/qt/MainFormTexts.h"
 #include "shell/qt/TFabout.h"
-#include "text/TQzTimer.h"
+#include "controls/TQzTimer.h"
 #include "text/qt/TOVKbox.h"
 
 #include <QAction>

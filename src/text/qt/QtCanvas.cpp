@@ -1,5 +1,7 @@
 #include "text/qt/QtCanvas.h"
 
+#include "text/Coordinates.h"
+
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,7 +18,15 @@ namespace {
 
 constexpr std::uint32_t kSystemColourFlag = 0x80000000u;
 
-QRect ToQRect(const CanvasRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+// QRect keeps its right and bottom edges inclusive: a rectangle reaching the end of the int
+// range is cut one pixel short there rather than overflowing.
+QRect ToQRect(const CanvasRect& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(SatSub(r.right, 1), SatSub(r.bottom, 1)));
+}
+
+QRect CellRect(int x, int y, int width, int height) {
+    return ToQRect({x, y, SatAdd(x, width), SatAdd(y, height)});
+}
 
 QColor SystemColour(std::uint32_t n) {
     const QPalette palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
@@ -76,19 +86,21 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
     if (text.empty()) return 0;
     const FontMetrics metrics = m_measurer.Metrics(m_font);
     const int width = m_measurer.Extent(m_font, text);
-    if (m_background) m_painter.fillRect(QRect(x, y, width, metrics.height), ToQColor(*m_background));
+    if (m_background) m_painter.fillRect(CellRect(x, y, width, metrics.height), ToQColor(*m_background));
     // The layout draws every space on its own: without a background, underline or
     // strike-out line a space leaves no mark.
     const bool marks = m_font.style & (kFontUnderline | kFontStrikeOut);
     if (!marks && text.find_first_not_of(' ') == std::string_view::npos) return width;
     const QColor colour = ToQColor(m_font.colour);
-    if (!marks && WordImagesDrawAlike()) {
+    if (!marks && m_wordImages && WordImagesDrawAlike()) {
         // The same pixels as drawing the glyphs here, from one blit of the word drawn before.
         const QPaintDevice* device = m_painter.device();
         const bool onWidget = device && device->devType() == QInternal::Widget;
         if (const QtMeasurer::Ink* ink = m_measurer.WordInk(m_font, text, colour.rgba(), onWidget)) {
             if (!ink->image.isNull())
-                m_painter.drawImage(QPoint(x, y + metrics.ascent) + ink->offset, ink->image);
+                m_painter.drawImage(QPoint(SatAdd(x, ink->offset.x()),
+                                           ClampInt(WideCoord{y} + metrics.ascent + ink->offset.y())),
+                                    ink->image);
             return width;
         }
     }
@@ -98,7 +110,7 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != colour)
         m_painter.setPen(colour);
     // Callers place the top of the text cell; the glyphs are placed at the baseline.
-    const QPointF baseline(x, y + metrics.ascent);
+    const QPointF baseline(x, WideCoord{y} + metrics.ascent);
     if (marks) {
         // drawGlyphRun places underline and strike-out by the painter's translation twice, so
         // they would land right of the text in any widget that is not at the window's left.
@@ -132,7 +144,7 @@ void QtCanvas::FillRect(const CanvasRect& rect, std::uint32_t colour) {
 void QtCanvas::Line(int x1, int y1, int x2, int y2, std::uint32_t colour, PenStyle style) {
     if (x1 == x2 && y1 == y2) return; // a line to its own start draws nothing
     // Leave out the end point: one step back along the longer axis.
-    const int dx = x2 - x1, dy = y2 - y1;
+    const WideCoord dx = WideCoord{x2} - x1, dy = WideCoord{y2} - y1;
     int ex = x2, ey = y2;
     if (std::abs(dx) >= std::abs(dy))
         ex -= dx > 0 ? 1 : -1;
@@ -168,7 +180,8 @@ void QtCanvas::Line(int x1, int y1, int x2, int y2, std::uint32_t colour, PenSty
 }
 
 void QtCanvas::DrawImage(int x, int y, const ImageView& image, std::optional<CanvasRect> target) {
-    if (!image.pixels || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4) return;
+    if (!image.pixels || image.width <= 0 || image.height <= 0 || image.stride < WideCoord{image.width} * 4)
+        return;
     // The view's pixels are not copied: QImage only looks at them for this call.
     const QImage wrapped(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height,
                          image.stride,

@@ -41,6 +41,10 @@ public:
                    std::optional<CanvasRect> target = std::nullopt) override;
     void SetClip(std::optional<CanvasRect> clip) override;
 
+    // Whether words may be drawn from the measurer's cached images (the default) where those
+    // give the pixels drawing the glyphs would; off, every word's glyphs are drawn.
+    void SetWordImages(bool on) { m_wordImages = on; }
+
 private:
     // Whether a word's cached image lands on exactly the pixels its glyphs would.
     bool WordImagesDrawAlike() const;
@@ -49,6 +53,7 @@ private:
     QtMeasurer& m_measurer;
     FontSpec m_font;
     std::optional<std::uint32_t> m_background;
+    bool m_wordImages = true;
 };
 
 } // namespace morvell

@@ -12,9 +12,9 @@
 #include "text/BoxTexts.h"
 #include "text/LineLayout.h"
 #include "text/TOVKparag.h"
-#include "text/qt/OVKCursors.h"
+#include "controls/qt/OVKCursors.h"
 #include "text/qt/QtCanvas.h"
-#include "text/qt/THintWindow.h"
+#include "controls/qt/THintWindow.h"
 #include "text/qt/TOVKcursor.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "text/TCharInfo.h"
 #include "text/TextPos.h"
 #include "text/qt/QtMeasurer.h"
-#include "text/qt/TDragCustomControl.h"
+#include "controls/qt/TDragCustomControl.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -11,7 +11,7 @@
 // here means no path through the box's mouse or focus handling can make one appear. The
 // caret never takes the mouse or the focus: clicks on it reach the box beneath.
 
-#include "text/qt/TQzTransCustomControl.h"
+#include "controls/qt/TQzTransCustomControl.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "text/qt/TDragCustomControl.h"
-#include "text/qt/TNoBgPaintPanel.h"
-#include "text/qt/TOutlLabel.h"
+#include "controls/qt/TDragCustomControl.h"
+#include "controls/qt/TNoBgPaintPanel.h"
+#include "controls/qt/TOutlLabel.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "text/qt/THintWindow.h"
+#include "controls/qt/THintWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

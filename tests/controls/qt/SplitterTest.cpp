@@ -1,6 +1,6 @@
-#include "text/qt/TOVKSplit.h"
-#include "text/qt/TTigerSplit.h"
-#include "text/qt/TWQzSplit.h"
+#include "controls/qt/TOVKSplit.h"
+#include "controls/qt/TTigerSplit.h"
+#include "controls/qt/TWQzSplit.h"
 
 #include <QTest>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "platform/Messages.h"
-#include "text/qt/QtTimerDriver.h"
+#include "controls/qt/QtTimerDriver.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

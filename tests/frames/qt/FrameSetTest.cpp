@@ -51,9 +51,9 @@ protected:
         ovkbuild::AddPage(b, "Long", LongText(300));
         ovkbuild::AddPage(b, "Slide", Text("slide"));
         ovkbuild::AddPage(b, "Framed2", Text("framed two"));
-        FrameSpec top{.name = "T"};
-        top.children = {FrameSpec{.name = "Contents", .position = 1, .percent = 25, .page = 1},
-                        FrameSpec{.name = "Main", .position = 5, .percent = 75, .page = 2}};
+        FrameSpec top{.name = "T", .children = {}};
+        top.children = {FrameSpec{.name = "Contents", .position = 1, .percent = 25, .page = 1, .children = {}},
+                        FrameSpec{.name = "Main", .position = 5, .percent = 75, .page = 2, .children = {}}};
         const std::int32_t map = ovkbuild::AddFrameMap(b, "Layout", top);
         ovkbuild::LinkFrameMap(b, 0, map);
         ovkbuild::LinkFrameMap(b, 5, map);

@@ -172,6 +172,23 @@ TEST(Ovktool, MissingAndEmptyFiles) {
     EXPECT_EQ(j["sections"].size(), 27u);
 }
 
+TEST(Ovktool, NeverDeletesAnEbookThatAsksForIt) {
+    // "delonex" is the reader's business; a tool that looks at the file leaves it in place.
+    TempDir dir;
+    ovkbuild::Builder b;
+    ovkbuild::AddPropertyList(b, {{"delonex", "1"}});
+    ovkbuild::AddPage(b, "Pagina", "<Z S0 >testo");
+    const std::string path = (dir / "del.ovk").string();
+    b.Write(path);
+    const std::string bytes = ReadFile(path);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", path}, {"objects", path}, {"info", path}}) {
+        RunResult r = RunProgram("ovktool", args, dir);
+        EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+        EXPECT_EQ(ReadFile(path), bytes) << args[0];
+    }
+}
+
 TEST(Ovktool, UsageErrors) {
     TempDir dir;
     EXPECT_EQ(RunProgram("ovktool", {"info"}, dir).exitCode, 2);

@@ -17,7 +17,7 @@
 #include "shell/qt/SplashFirstMessages.h"
 #include "shell/qt/TDdeServer.h"
 #include "support/TestSupport.h"
-#include "text/TQzTimer.h"
+#include "controls/TQzTimer.h"
 
 #include <QAction>
 #include <QComboBox>

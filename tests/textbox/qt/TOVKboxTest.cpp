@@ -9,8 +9,8 @@
 #include "text/Measurer.h"
 #include "text/ParagraphStream.h"
 #include "text/TOVKparag.h"
-#include "text/qt/OVKCursors.h"
-#include "text/qt/THintWindow.h"
+#include "controls/qt/OVKCursors.h"
+#include "controls/qt/THintWindow.h"
 #include "text/qt/TOVKcursor.h"
 
 #include <QApplication>
