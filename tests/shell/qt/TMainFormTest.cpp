@@ -6,9 +6,11 @@
 #include "document/TOVKset.h"
 #include "document/qt/TOVKorderedTree.h"
 #include "frames/qt/TInsiemeCornici.h"
+#include "frames/qt/TOVKFrame.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/qt/TOVKpage.h"
 #include "ovkbuild/Builder.h"
+#include "ovkbuild/FrameMaps.h"
 #include "ovkbuild/Templates.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -279,6 +281,38 @@ TEST_F(TMainFormTest, LinksHistoryAndTheChapterTreeFollowThePage) {
     w.FollowLinkText("vosk:gone.ovk|2", false);
     EXPECT_EQ(messages.Texts().back(), "File non trovato: " + (home.Path() / "gone.ovk").string());
     EXPECT_EQ(editor->MainPageNumber(), 1);
+}
+
+// A contents frame's special links show their pages in the frame they name; a name no frame
+// has shows the page as the main page.
+TEST_F(TMainFormTest, SpecialLinksShowTheirPagesInNamedFrames) {
+    std::int32_t toMain = -1, toNowhere = -1;
+    const std::string path = Ebook("framed.ovk", [&](ovkbuild::Builder& b) {
+        ovkbuild::FrameSpec top{.name = "T", .children = {}};
+        top.children = {ovkbuild::FrameSpec{.name = "Contents", .position = 1, .percent = 30, .page = 1, .children = {}},
+                        ovkbuild::FrameSpec{.name = "Main", .position = 5, .percent = 70, .page = 3, .children = {}}};
+        ovkbuild::LinkFrameMap(b, 0, ovkbuild::AddFrameMap(b, "Layout", top));
+        toMain = ovkbuild::AddSpeclink(b, 1, 2, 1, "Main");
+        toNowhere = ovkbuild::AddSpeclink(b, 1, 2, 1, "Nowhere");
+    });
+    TMainForm w(Request({path}));
+    w.show();
+    w.FirstShow();
+    Ticks(1);
+    TInsiemeCornici* editor = w.Editor();
+    ASSERT_EQ(editor->PageViews().size(), 2u);
+    TOVKpage* contents = editor->FindFrame("Contents")->PageView();
+    emit contents->linkClicked(w.Document()->Object(TOggettiHel::speclink, toMain), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->FindFrame("Main")->PageView()->PageIndex(), 2);
+    EXPECT_EQ(editor->MainPageNumber(), 0);
+    EXPECT_TRUE(editor->TemporaryFrameSet());
+
+    emit editor->FindFrame("Contents")->PageView()->linkClicked(
+        w.Document()->Object(TOggettiHel::speclink, toNowhere), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->MainPageNumber(), 2);
+    EXPECT_TRUE(messages.Entries().empty());
 }
 
 TEST_F(TMainFormTest, ZoomStopsAtItsLimits) {
