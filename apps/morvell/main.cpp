@@ -13,7 +13,10 @@
 #include "shell/StartupTexts.h"
 #include "shell/qt/TFabout.h"
 #include "shell/qt/QtServices.h"
-#include "shell/qt/TFirstWindow.h"
+#include "shell/DdeMacro.h"
+#include "shell/qt/SplashFirstMessages.h"
+#include "shell/qt/TDdeServer.h"
+#include "shell/qt/TMainForm.h"
 #include "controls/qt/QtTimerDriver.h"
 
 #include <QApplication>
@@ -22,7 +25,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QtGlobal>
+
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,13 +39,65 @@ using namespace morvell;
 
 namespace {
 
-constexpr int kSplashMs = 1800;
-
 // Options of this program that are not part of the reader's own command line.
 struct ProcessOptions {
     std::string snapshot; // --snapshot FILE.png: draw the main window into a file and quit
     bool snapshotMissingFile = false;
+    bool newWindow = false; // --new-window: a reader of its own even when one runs
 };
+
+constexpr const char* kNoDisplay =
+    "morvell: cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY, or run it in a desktop session)\n";
+
+// Qt ends the process with a long text of its own when it finds no display; the user gets one
+// line and the exit code of a failed start instead.
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        if (message.contains(QLatin1String("platform plugin")) || message.contains(QLatin1String("display"))) {
+            std::fputs(kNoDisplay, stderr);
+            std::_Exit(1);
+        }
+        std::fprintf(stderr, "morvell: %s\n", message.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    if (type == QtCriticalMsg || type == QtWarningMsg) {
+        // Quiet about the display probing; other warnings go to the terminal as Qt writes them.
+        if (message.contains(QLatin1String("could not connect to display"))) return;
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+}
+
+bool NeedsDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 && std::strncmp(platform, "wayland", 7) != 0)
+        return false; // offscreen, vnc, eglfs ... bring their own
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return !(x && *x) && !(w && *w);
+}
+
+// A second start with an ebook hands it to the reader already running ("SHOW path|page").
+// True when the running reader took it.
+bool HandOver(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--new-window" || a == "--snapshot" || a == "--dde") return false;
+        args.push_back(a);
+    }
+    if (EvaluateSwitches(args).mode != StartupMode::Normal) return false;
+    std::string path = CommandLinePath(args);
+    if (path.empty()) return false;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec || !std::filesystem::is_regular_file(absolute, ec)) return false;
+    std::string macro = "SHOW " + absolute.lexically_normal().string();
+    for (const std::string& request : PageRequests(args, path)) {
+        macro += request.substr(request.rfind('|'));
+        break;
+    }
+    return SendDdeRequest(DdeSocketPath(), macro, 3000, nullptr) == DdeSendResult::Sent;
+}
 
 std::vector<std::string> Arguments(ProcessOptions& options) {
     std::vector<std::string> args;
@@ -46,6 +105,10 @@ std::vector<std::string> Arguments(ProcessOptions& options) {
     for (qsizetype i = 1; i < all.size(); ++i) {
         // File names keep their bytes, whatever the locale's encoding.
         const std::string arg = QFile::encodeName(all[i]).toStdString();
+        if (arg == "--new-window") {
+            options.newWindow = true;
+            continue;
+        }
         if (arg == "--snapshot") {
             if (i + 1 < all.size())
                 options.snapshot = QFile::encodeName(all[++i]).toStdString();
@@ -62,33 +125,46 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
               const StartupSwitches& switches, const ProcessOptions& options) {
     QPointer<TFabout> splash = new TFabout(TFabout::Mode::Splash);
     splash->setAttribute(Qt::WA_DeleteOnClose);
-    if (options.snapshot.empty()) splash->ShowAtOnce();
+    // A box raised while the splash shows would sit behind it: the splash goes first.
+    QtMessages boxes;
+    SplashFirstMessages messages(boxes, splash);
+    Messages& previous = Msg();
+    if (options.snapshot.empty()) {
+        SetMessages(&messages);
+        splash->ShowAtOnce();
+    }
     SetApplicationTitle(startup_texts::kApplicationName);
 
     StartupRequest request{args, programFolder, QDir::currentPath().toStdString(), switches.brochure};
-    TFirstWindow window(std::move(request));
+    TMainForm window(std::move(request));
+    // Requests of other programs, and ebooks handed over by later starts of the reader.
+    TDdeServer dde;
+    if (options.snapshot.empty() && dde.Listen())
+        dde.OnMacro = [&window](const std::string& macro) { window.DdeMacro(macro); };
     // The splash is a window of its own: the loop must end with the main window, not with it.
     app.setQuitOnLastWindowClosed(false);
-    QObject::connect(&window, &TFirstWindow::closed, &app, &QCoreApplication::quit);
+    QObject::connect(&window, &TMainForm::closed, &app, &QCoreApplication::quit);
 
     int result = 0;
-    QObject::connect(&window, &TFirstWindow::firstShown, &window, [&]() {
-        if (options.snapshot.empty()) {
-            QTimer::singleShot(kSplashMs, &window, [&splash]() { delete splash.data(); });
-            return;
-        }
-        delete splash.data();
-        // One more turn of the loop so that the caption and status bar are painted.
-        QTimer::singleShot(0, &window, [&]() {
-            if (!window.grab().save(QFile::decodeName(options.snapshot.c_str()), "PNG")) {
-                std::fprintf(stderr, "morvell: cannot write %s\n", options.snapshot.c_str());
-                result = 1;
-            }
-            window.close();
+    bool grabbed = false;
+    if (!options.snapshot.empty()) {
+        QObject::connect(&window, &TMainForm::presented, &window, [&]() {
+            if (grabbed) return;
+            grabbed = true;
+            delete splash.data();
+            // One more turn of the loop so that the page and the status bar are painted.
+            QTimer::singleShot(50, &window, [&]() {
+                if (!window.grab().save(QFile::decodeName(options.snapshot.c_str()), "PNG")) {
+                    std::fprintf(stderr, "morvell: cannot write %s\n", options.snapshot.c_str());
+                    result = 1;
+                }
+                window.close();
+            });
         });
-    });
+    }
     window.show();
     app.exec();
+    SetMessages(&previous);
     delete splash.data();
     return result;
 }
@@ -106,6 +182,27 @@ int main(int argc, char** argv) {
             std::printf("%s %s\n", startup_texts::kApplicationName, MORVELL_VERSION);
             return 0;
         }
+    }
+
+    // A request for the running reader: no window of this process is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dde") != 0) continue;
+        if (i + 1 >= argc) {
+            std::fputs("morvell: --dde needs a request, for example --dde \"SHOW /path/book.ovk|3\"\n", stderr);
+            return 2;
+        }
+        std::string error;
+        if (SendDdeRequest(DdeSocketPath(), argv[i + 1], 3000, &error) != DdeSendResult::Sent) {
+            std::fprintf(stderr, "morvell: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (HandOver(argc, argv)) return 0;
+    qInstallMessageHandler(NoDisplayHandler);
+    if (NeedsDisplay()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
     }
 
     QApplication app(argc, argv);

@@ -58,6 +58,9 @@ inline constexpr const char* kUsage =
     "       morvell --initv EBOOK    the same without the menu entries\n"
     "       morvell --deinst EBOOK   take that installation back\n"
     "       morvell --delete FOLDER  remove the program folder (the last uninstall runs this)\n"
+    "       morvell --dde \"SHOW PATH|PAGE\"  ask the running reader to show PATH at PAGE\n"
+    "       morvell --new-window EBOOK  a reader of its own, even when one is running\n"
+    "       morvell --snapshot OUT.png EBOOK  draw the main window into OUT.png and quit\n"
     "       morvell --help | --version\n"
     "EBOOK may be several words (an unquoted path with blanks). The forms /INIT, /INITV,\n"
     "/DEINST, /DELETE and /PAGE=TARGET are accepted as well.\n";

@@ -1,0 +1,1065 @@
+#include "shell/qt/TMainForm.h"
+
+#include "document/TOVKset.h"
+#include "document/qt/TOVKorderedTree.h"
+#include "frames/qt/TInsiemeCornici.h"
+#include "objects/TOVKoggetto.h"
+#include "objects/TOVKtesto.h"
+#include "objects/qt/TOVKpage.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "shell/AutorunList.h"
+#include "shell/DdeMacro.h"
+#include "shell/Options.h"
+#include "shell/StartupSwitches.h"
+#include "shell/StartupTexts.h"
+#include "shell/qt/MainFormTexts.h"
+#include "shell/qt/TFabout.h"
+#include "controls/TQzTimer.h"
+#include "text/qt/TOVKbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <exception>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace morvell {
+
+namespace mt = mainform_texts;
+
+namespace {
+
+constexpr int kPlaced = -20000;
+constexpr int kDefaultWidth = 800;
+constexpr int kDefaultHeight = 600;
+constexpr int kSplitterWidth = 3;
+constexpr int kMaxRecent = 5;
+constexpr int kMinZoom = 5, kMaxZoom = 20;
+constexpr int kMaxPageDigits = 12;
+constexpr int kTreeTag = 1, kAutorunTag = 2;
+constexpr const char* kToolbarKey = "\\Software\\BQ\\Vosk3.0rd\\toolbar";
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+bool ReadInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+QRect ScreenArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// A decimal field of "rdwindow" that ends with a comma; the default when the comma is missing
+// or the number is not one.
+int NumberField(const std::string& text, std::size_t& pos, int fallback) {
+    const std::size_t comma = text.find(',', pos);
+    if (comma == std::string::npos) {
+        pos = text.size();
+        return fallback;
+    }
+    const std::string field = text.substr(pos, comma - pos);
+    pos = comma + 1;
+    long long v = 0;
+    const char* end = field.data() + field.size();
+    auto [ptr, ec] = std::from_chars(field.data(), end, v);
+    if (ec != std::errc() || field.empty()) return fallback;
+    return static_cast<int>(std::clamp<long long>(v, -100000, 100000));
+}
+
+// A one-character flag followed by its comma; a character that is not a digit reads as 0.
+std::optional<bool> FlagField(const std::string& text, std::size_t& pos) {
+    if (pos >= text.size()) return std::nullopt;
+    const char c = text[pos];
+    const std::size_t comma = text.find(',', pos);
+    pos = comma == std::string::npos ? text.size() : comma + 1;
+    return c >= '1' && c <= '9';
+}
+
+// The window's own icon: an open book.
+QIcon ReaderIcon() {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 60, 110), 3));
+    p.setBrush(QColor(235, 240, 250));
+    p.drawRoundedRect(6, 10, 26, 44, 3, 3);
+    p.drawRoundedRect(32, 10, 26, 44, 3, 3);
+    p.setPen(QPen(QColor(120, 130, 160), 2));
+    for (int y = 20; y <= 44; y += 8) {
+        p.drawLine(11, y, 27, y);
+        p.drawLine(37, y, 53, y);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+WindowPresentation DecodeWindowPresentation(int mode, std::int32_t startPage, const std::string& text) {
+    WindowPresentation p;
+    p.mode = mode;
+    p.startPage = startPage;
+    const bool full = mode == 1 || mode == 10;
+    if (text.empty()) {
+        p.noMenu = p.noBars = p.noBorder = full;
+        return p;
+    }
+    std::size_t pos = 0;
+    p.sizeFlag = FlagField(text, pos).value_or(false);
+    p.noMenu = FlagField(text, pos).value_or(false);
+    p.noBars = FlagField(text, pos).value_or(false);
+    p.noBorder = FlagField(text, pos).value_or(false);
+    p.width = NumberField(text, pos, 100);
+    p.height = NumberField(text, pos, 100);
+    p.left = NumberField(text, pos, 0);
+    p.top = NumberField(text, pos, 0);
+    if (pos < text.size()) p.captionFlag = FlagField(text, pos);
+    return p;
+}
+
+// --- creation --------------------------------------------------------------------------------------------
+
+TMainForm::TMainForm(StartupRequest request, QWidget* parent)
+    : QMainWindow(parent), m_request(std::move(request)), m_brochure(m_request.brochure) {
+    m_creating = true;
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowIcon(ReaderIcon());
+    // Centred on the screen when made; the window waits below the screen until the ebook's
+    // presentation places it, so nothing shows half laid out.
+    const QRect screen = ScreenArea();
+    resize(std::min(kDefaultWidth, screen.width()), std::min(kDefaultHeight, screen.height()));
+    move(screen.x() + std::max(0, (screen.width() - width()) / 2),
+         screen.y() + std::max(0, (screen.height() - height()) / 2));
+    m_creationTop = y();
+    m_savedTop = m_creationTop;
+    move(x(), screen.bottom() + 1);
+
+    m_document = std::make_unique<TOVKset>();
+    CreateActions();
+    CreateMenus();
+    CreateToolbars();
+    CreateStatusBar();
+
+    Action("ActionCopy")->setEnabled(false);
+    options::WriteOption(startup_texts::kOptSkin, "0");
+
+    TQz100Timer& shared = SharedQz100Timer();
+    m_treeClickTimer = shared.NewTimer(300, [this](TQzSingleTimer& t) {
+        t.Stop();
+        if (m_closing) return;
+        try {
+            if (t.Tag == kTreeTag) {
+                if (TOVKoggetto* object = m_tree->SelectedObject())
+                    if (object->Kind() == TOggettiHel::testoHtml) m_editor->SetMainPageNumber(object->Index());
+                m_tree->setEnabled(true);
+            } else if (t.Tag == kAutorunTag) {
+                RunAutorun();
+            }
+        } catch (const std::exception&) {
+            // A failing tree click or autorun entry leaves the reader as it was.
+        }
+    });
+    m_treeClickTimer->Stop();
+    m_presentationTimer = shared.NewTimer(50, [this](TQzSingleTimer&) { PresentationStep(); });
+    m_presentationTimer->Tag = -1;
+    m_presentationTimer->Stop();
+    m_splashTimer = shared.NewTimer(1800, [this](TQzSingleTimer& t) {
+        t.Stop();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<TFabout*>(w); splash && splash->WindowMode() == TFabout::Mode::Splash)
+                splash->close();
+        if (!m_closing) m_editor->Refresh();
+    });
+    m_splashTimer->Start();
+    shared.SetEnabled(true);
+
+    m_editor = new TInsiemeCornici;
+    m_editor->setObjectName(QStringLiteral("Editor"));
+    m_editor->SetSaveOnExit(false);
+    m_editor->SetAutoJump(false);
+    m_editor->SetActivePreview(true);
+    m_editor->SetReadOnly(true);
+    m_editor->SetHintMoveToCreate(framesettexts::kHintMoveToCreate);
+    m_editor->SetPopupMenu(m_popupMenu);
+    m_editor->SetLinkedOVKset(m_document.get());
+    m_editor->OnDoLink = [this](TOVKCustomFrameSet& s, QObject* source, TOVKoggetto* link) {
+        EditorDoLink(s, source, link);
+    };
+    m_editor->OnPageChanged = [this](TOVKCustomFrameSet&) { EditorPageChanged(); };
+    m_editor->OnPageChanging = [this](TOVKCustomFrameSet&) { EditorPageChanging(); };
+    m_editor->OnDropFile = [this](TOVKCustomFrameSet&, const QStringList& files, TOVKbox*) {
+        OpenDroppedFiles(files);
+    };
+    m_editor->OnPrintCurrentPage = [this](TOVKCustomFrameSet&, QObject*) {
+        if (m_seams.printCurrent) m_seams.printCurrent();
+    };
+
+    int maxCache = 0;
+    if (ReadInt(options::ReadOption(mt::kOptMaxCacheImg), maxCache)) m_document->SetMaxCacheImg(maxCache);
+
+    for (int n = 0; n < kMaxRecent; ++n) {
+        const std::string path = options::ReadSection(mt::kRecentSection, std::to_string(n));
+        if (!path.empty()) m_recent.push_back(path);
+    }
+    RebuildRecentMenu();
+
+    CreateSidePanels();
+    setAcceptDrops(true);
+    m_titleText = startup_texts::kUntitled;
+    UpdateCaption();
+    m_creating = false;
+}
+
+TMainForm::~TMainForm() {
+    // Only an ebook that opened replaces the one remembered from earlier runs.
+    if (!m_currentFile.empty()) options::WriteOption(startup_texts::kOptLastFile, m_currentFile);
+    options::WriteKey(kToolbarKey, "state", saveState().toHex().toStdString());
+    for (std::size_t i = 0; i < m_recent.size(); ++i)
+        options::WriteSection(mt::kRecentSection, std::to_string(i), m_recent[i]);
+    m_tree->SetLinkedOVKset(nullptr);
+    m_editor->SetLinkedOVKset(nullptr);
+    m_treeClickTimer.reset();
+    m_presentationTimer.reset();
+    m_splashTimer.reset();
+}
+
+QAction* TMainForm::Action(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
+
+void TMainForm::CreateActions() {
+    auto make = [this](const char* name, const char* caption, std::function<void()> run,
+                       QList<QKeySequence> keys = {}, const char* hint = nullptr) {
+        auto* a = new QAction(Q(caption), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        if (hint) {
+            a->setToolTip(Q(hint));
+            a->setStatusTip(Q(hint));
+        }
+        connect(a, &QAction::triggered, this, [run = std::move(run)]() {
+            if (run) run();
+        });
+        return a;
+    };
+    auto seam = [](const std::function<void()>& f) {
+        return [&f]() {
+            if (f) f();
+        };
+    };
+    make("ActionOpen", mt::kOpen, [this]() {
+        const QString folder = m_document->OVKFileName().empty()
+                                   ? QString()
+                                   : QString::fromStdString(fs::path(m_document->OVKFileName()).parent_path().string());
+        const QString file = QFileDialog::getOpenFileName(this, QString(), folder, Q(mt::kOpenFilter));
+        if (!file.isEmpty()) OpenEbook(file.toStdString());
+    }, {QKeySequence(Qt::CTRL | Qt::Key_F12), QKeySequence::Open}, mt::kHintOpen);
+    make("ActionAutomaticUpdate", mt::kAutomaticUpdate, seam(m_seams.automaticUpdate))->setVisible(false);
+    make("ActionSemiAutomaticUpdate", mt::kSemiAutomaticUpdate, seam(m_seams.semiAutomaticUpdate))->setVisible(false);
+    make("ActionPrinterSetup", mt::kPrinterSetup, seam(m_seams.printerSetup));
+    make("ActionPageMargins", mt::kPageMargins, seam(m_seams.pageMargins));
+    make("ActionPrint", mt::kPrint, seam(m_seams.print), {QKeySequence::Print}, mt::kHintPrint);
+    make("ActionPrintCurrent", mt::kPrintCurrent, seam(m_seams.printCurrent));
+    make("ActionPrintAll", mt::kPrintAll, seam(m_seams.printAll));
+    make("ActionPrintOptions", mt::kPrintOptions, seam(m_seams.printOptions));
+    make("ActionExit", mt::kExit, [this]() { close(); },
+         {QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_W)});
+    make("ActionCopy", mt::kCopy, [this]() {
+        m_editor->Copy();
+        m_editor->FocusCurrentControl();
+    }, {QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence::Copy});
+    make("ActionSelectAll", mt::kSelectAll, [this]() {
+        if (TOVKbox* box = m_editor->ActiveTextBox()) box->SelectAll();
+    }, {QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence::SelectAll});
+    make("ActionSearch", mt::kSearch, [this]() {
+        if (m_seams.search) m_seams.search(0);
+    }, {QKeySequence(Qt::CTRL | Qt::Key_F)}, mt::kHintSearch);
+    make("ActionSearchAgainPage", mt::kSearchAgainPage, seam(m_seams.searchAgainInPage), {QKeySequence(Qt::Key_F3)});
+    make("ActionSearchAgainEbook", mt::kSearchAgainEbook, seam(m_seams.searchAgainInEbook), {QKeySequence(Qt::Key_F4)});
+    make("ActionSearchKeyword", mt::kSearchKeyword, [this]() {
+        if (m_seams.search) m_seams.search(1);
+    }, {QKeySequence(Qt::CTRL | Qt::Key_F3)});
+    make("ActionSearchOperators", mt::kSearchOperators, [this]() {
+        if (m_seams.search) m_seams.search(0);
+    });
+    make("ActionCover", mt::kCover, [this]() { m_editor->GoToCoverPage(); }, {}, mt::kHintCover);
+    make("ActionSummary", mt::kSummary, [this]() { m_editor->GoToSummaryPage(); }, {}, mt::kHintSummary);
+    QAction* toc = make("ActionToc", mt::kToc, [this]() { ToggleTree(); }, {QKeySequence(Qt::Key_F9)});
+    toc->setCheckable(true);
+    toc->setEnabled(false);
+    QAction* remarks = make("ActionRemarks", mt::kRemarks, [this]() { ToggleRemarks(); });
+    remarks->setCheckable(true);
+    make("ActionZoomIn", mt::kZoomIn, [this]() { ZoomIn(); }, {QKeySequence::ZoomIn});
+    make("ActionZoomOut", mt::kZoomOut, [this]() { ZoomOut(); }, {QKeySequence::ZoomOut});
+    make("ActionBack", mt::kPreviousPage, [this]() { Back(); }, {QKeySequence(Qt::ALT | Qt::Key_Left)},
+         mt::kHintPrevious)
+        ->setEnabled(false);
+    make("ActionForward", mt::kNextPage, [this]() { Forward(); }, {QKeySequence(Qt::ALT | Qt::Key_Right)},
+         mt::kHintNext)
+        ->setEnabled(false);
+    QAction* nested = make("ActionNested", mt::kShowFrames, {}, {}, mt::kHintNested);
+    nested->setCheckable(true);
+    nested->setChecked(true);
+    connect(nested, &QAction::toggled, this, [this](bool on) { m_editor->SetShowNested(on); });
+    // The resize item keeps its own check state: checked while the window is normal.
+    QAction* resizeItem = make("ActionResize", mt::kResize, {});
+    resizeItem->setCheckable(false);
+    connect(resizeItem, &QAction::triggered, this, [this, resizeItem]() { ResizeToggle(resizeItem->property("normal").toBool()); });
+    resizeItem->setProperty("normal", true);
+    make("ActionAbout", mt::kAbout, [this]() {
+        TFabout about(TFabout::Mode::About, this);
+        about.exec();
+    });
+    make("ActionEmailOptions", mt::kEmailOptions, seam(m_seams.emailOptions));
+    make("ActionMakerSite", mt::kMakerSite, []() { ShellOpen("open", std::string("http://") + mt::kWebAddress); });
+    make("ActionFullScreen", "Full screen", [this]() {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+    }, {QKeySequence::FullScreen, QKeySequence(Qt::Key_F11)});
+}
+
+void TMainForm::CreateMenus() {
+    m_fileMenu = menuBar()->addMenu(Q(mt::kMenuFile));
+    m_fileMenu->setObjectName(QStringLiteral("MenuFile"));
+    for (const char* a : {"ActionOpen", "ActionAutomaticUpdate", "ActionSemiAutomaticUpdate", "", "ActionPrinterSetup",
+                          "ActionPageMargins", "ActionPrint", "ActionPrintCurrent", "ActionPrintAll",
+                          "ActionPrintOptions", "", "ActionExit"}) {
+        if (*a) m_fileMenu->addAction(Action(a));
+        else m_fileMenu->addSeparator();
+    }
+    m_recentSeparator = m_fileMenu->addSeparator();
+    m_recentSeparator->setObjectName(QStringLiteral("Nrecent"));
+    QMenu* copy = menuBar()->addMenu(Q(mt::kMenuCopy));
+    copy->addAction(Action("ActionCopy"));
+    copy->addAction(Action("ActionSelectAll"));
+    QMenu* search = menuBar()->addMenu(Q(mt::kMenuSearch));
+    for (const char* a : {"ActionSearch", "ActionSearchAgainPage", "ActionSearchAgainEbook", "ActionSearchKeyword",
+                          "ActionSearchOperators"})
+        search->addAction(Action(a));
+    QMenu* ebook = menuBar()->addMenu(Q(mt::kMenuEbook));
+    for (const char* a : {"ActionCover", "ActionSummary", "ActionToc", "ActionRemarks", "ActionZoomIn",
+                          "ActionZoomOut", "ActionBack", "ActionForward", "ActionNested", "ActionFullScreen"})
+        ebook->addAction(Action(a));
+    QMenu* help = menuBar()->addMenu(Q(mt::kMenuHelp));
+    help->addAction(Action("ActionAbout"));
+    help->addAction(Action("ActionEmailOptions"));
+    QMenu* maker = menuBar()->addMenu(Q(mt::kMakerMenu));
+    maker->addAction(Action("ActionMakerSite"));
+    // The page's own menu: the items that act in the reader.
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PagePopup"));
+    for (const char* a : {"ActionCopy", "ActionSelectAll", "ActionResize", "ActionPrintOptions", "ActionPrint",
+                          "ActionAbout", "ActionExit"})
+        m_popupMenu->addAction(Action(a));
+}
+
+void TMainForm::CreateToolbars() {
+    m_toolbarFile = addToolBar(Q(mt::kToolbarFile));
+    m_toolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
+    QStyle* s = style();
+    auto button = [this](const char* action, const char* name, QIcon icon) {
+        QAction* a = Action(action);
+        if (!icon.isNull()) a->setIcon(icon);
+        m_toolbarFile->addAction(a);
+        if (QWidget* w = m_toolbarFile->widgetForAction(a)) w->setObjectName(QString::fromLatin1(name));
+    };
+    button("ActionBack", "BPrecedente", s->standardIcon(QStyle::SP_ArrowBack));
+    button("ActionForward", "Bseguente", s->standardIcon(QStyle::SP_ArrowForward));
+    m_toolbarFile->addSeparator();
+    button("ActionOpen", "BFileOpen", s->standardIcon(QStyle::SP_DialogOpenButton));
+    button("ActionPrint", "PrintButton",
+           QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_DialogSaveButton)));
+    m_toolbarFile->addSeparator();
+    button("ActionCover", "CoverButton", s->standardIcon(QStyle::SP_DirHomeIcon));
+    button("ActionSummary", "SummaryButton", s->standardIcon(QStyle::SP_FileDialogListView));
+    button("ActionSearchKeyword", "CercaKeyButton", s->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_toolbarFile->addSeparator();
+    button("ActionNested", "NestedButton", s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // The toolbar's search button shows the hint of its own.
+    m_toolbarFile->widgetForAction(Action("ActionSearchKeyword"))->setToolTip(Q(mt::kHintSearch));
+    m_toolbarFile->widgetForAction(Action("ActionPrint"))->setToolTip(Q(mt::kHintPrint));
+
+    m_toolbarHistory = addToolBar(Q(mt::kToolbarHistory));
+    m_toolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
+    m_historyCombo = new QComboBox(m_toolbarHistory);
+    m_historyCombo->setObjectName(QStringLiteral("HistoryCombo"));
+    m_historyCombo->setToolTip(Q(mt::kHintHistory));
+    m_historyCombo->setStatusTip(Q(mt::kHintHistory));
+    m_historyCombo->setMinimumContentsLength(40);
+    m_historyCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_toolbarHistory->addWidget(m_historyCombo);
+    connect(m_historyCombo, &QComboBox::activated, this, [this](int index) {
+        if (!m_suppressCombo) GoToHistoryEntry(index);
+    });
+}
+
+void TMainForm::CreateStatusBar() {
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    const int widths[3] = {75, 250, 50};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(statusBar());
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_panels[i]->setFixedWidth(widths[i]);
+        statusBar()->addPermanentWidget(m_panels[i]);
+    }
+    m_panels[1]->setAlignment(Qt::AlignCenter);
+    m_panels[2]->installEventFilter(this);
+}
+
+int TMainForm::SideWidth(const char* option) const {
+    int width = 0;
+    if (ReadInt(options::ReadOption(option), width) && width > 10 && width < ScreenArea().width() - 100) return width;
+    return mt::kDefaultSideWidth;
+}
+
+void TMainForm::CreateSidePanels() {
+    m_panel = new QSplitter(Qt::Horizontal, this);
+    m_panel->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
+    m_panel->setHandleWidth(kSplitterWidth);
+    m_panel->setChildrenCollapsible(false);
+    m_remarks = new QPlainTextEdit(m_panel);
+    m_remarks->setObjectName(QStringLiteral("Remarks"));
+    m_tree = new TOVKorderedTree(m_panel);
+    m_tree->setObjectName(QStringLiteral("ChapterTree"));
+    m_tree->SetReadOnly(true);
+    m_tree->SetEditable(false);
+    m_tree->setDragEnabled(false);
+    m_tree->SetLinkedOVKset(m_document.get());
+    m_panel->addWidget(m_remarks);
+    m_panel->addWidget(m_tree);
+    m_panel->addWidget(m_editor);
+    m_panel->setStretchFactor(2, 1);
+    m_remarks->hide();
+    m_tree->hide();
+    m_panel->setSizes({SideWidth(mt::kOptWRemark), SideWidth(mt::kOptWTree), width()});
+    setCentralWidget(m_panel);
+    connect(m_tree, &TOVKorderedTree::LeafActivated, this, [this](TOVKoggetto*) {
+        QCoreApplication::processEvents();
+        m_treeClickTimer->Tag = kTreeTag;
+        m_treeClickTimer->Start();
+    });
+}
+
+// --- first show ----------------------------------------------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_ownShowCycle || !m_firstShowPending || m_firstShowQueued) return;
+    m_firstShowQueued = true;
+    // Queued, so that the boxes of the open come over a window that is there.
+    QTimer::singleShot(0, this, &TMainForm::FirstShow);
+}
+
+void TMainForm::FirstShow() {
+    if (!m_firstShowPending) return;
+    m_firstShowPending = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* splash = qobject_cast<TFabout*>(w); splash && splash->WindowMode() == TFabout::Mode::Splash)
+            splash->repaint();
+    bool presenting = false;
+    if (!m_pendingLink.empty()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<TFabout*>(w); splash && splash->WindowMode() == TFabout::Mode::Splash)
+                splash->close();
+        const std::string link = m_pendingLink;
+        m_pendingLink.clear();
+        FollowLinkText(link, true);
+        presenting = m_presentationTimer->Enabled();
+    } else {
+        // A path on the command line that names no file is said before anything else opens.
+        const std::string given = CommandLinePath(m_request.args);
+        if (!given.empty()) {
+            fs::path p(given);
+            if (p.is_relative()) {
+                const fs::path here = fs::path(m_request.currentFolder) / p;
+                p = FileExists(here.string()) ? here : fs::path(m_request.programFolder) / p;
+            }
+            if (!FileExists(p.lexically_normal().string())) Msg().Warning(startup_texts::kFileNotFound + given);
+        }
+        const StartupChoice choice = ChooseStartupEbook(m_request.args, m_request.programFolder,
+                                                        m_request.currentFolder, m_request.brochure);
+        m_brochure = choice.brochure;
+        if (!choice.path.empty()) {
+            OpenEbook(choice.path);
+            for (const std::string& link : choice.pageRequests) FollowLinkText(link, true);
+            presenting = true;
+        } else {
+            m_document->New();
+            const std::string last = FallbackEbook();
+            if (!last.empty() && OpenEbook(last)) presenting = true;
+            else ShowBlankReader();
+        }
+    }
+    m_treeClickTimer->Tag = kAutorunTag;
+    m_treeClickTimer->Start();
+    emit firstShown();
+    if (!presenting) emit presented();
+}
+
+void TMainForm::ShowBlankReader() {
+    m_titleText = startup_texts::kUntitled;
+    m_editor->Reset();
+    m_document->New();
+    if (m_savedTop != kPlaced) {
+        move(x(), m_creationTop);
+        m_savedTop = kPlaced;
+    }
+    ReadOnlyCommands();
+    UpdateCaption();
+}
+
+// --- opening ------------------------------------------------------------------------------------------------------
+
+bool TMainForm::OpenEbook(const std::string& path) {
+    if (!FileExists(path)) {
+        Msg().Warning(startup_texts::kFileNotFound + path);
+        return false;
+    }
+    m_editor->Reset();
+    m_tree->hide();
+    Action("ActionToc")->setChecked(false);
+    m_tree->SetLinkedOVKset(nullptr);
+    m_document->SetOVKFileName(path);
+    m_tree->SetLinkedOVKset(m_document.get());
+
+    const std::string upgrade = m_document->Property(mt::kUpgradeLink);
+    const bool updates = !upgrade.empty() && upgrade != mt::kEmptyUpgradeLink;
+    Action("ActionAutomaticUpdate")->setVisible(updates);
+    Action("ActionSemiAutomaticUpdate")->setVisible(updates);
+    for (const char* a : {"ActionCopy", "ActionSelectAll", "ActionPrint", "ActionPrintCurrent", "ActionPrintAll"})
+        Action(a)->setEnabled(true);
+    Action("ActionToc")->setEnabled(m_document->Header().Toc());
+    Action("ActionToc")->setVisible(true);
+
+    const bool ok = m_document->OVKFileName() == path;
+    if (!ok) {
+        RemoveRecent(path);
+        if (m_document->OVKFileName().empty()) m_titleText = startup_texts::kUntitled;
+    } else {
+        m_titleText = path;
+        AddRecent(path);
+        m_currentFile = path;
+        AddRecentDocument(path);
+    }
+    m_editor->SetReadOnly(true);
+    StartPresentation(m_document->CoverPage());
+    UpdateCaption();
+    return ok;
+}
+
+void TMainForm::StartPresentation(std::int32_t startPage) {
+    const OVKHeader& h = m_document->Header();
+    m_presentationTimer->Tag = h.FullScreen() != 0 ? 10 : h.WindowMode();
+    m_presentationTimer->Value = startPage;
+    m_presentationTimer->Text = m_document->Property(mt::kRdWindow);
+    m_presentationTimer->Start();
+}
+
+void TMainForm::SetHidden(bool hidden) {
+    if (hidden == isHidden()) return;
+    m_ownShowCycle = true;
+    setVisible(!hidden);
+    m_ownShowCycle = false;
+}
+
+void TMainForm::PresentationStep() {
+    if (m_presentationBusy || m_closing) return;
+    TQzSingleTimer& t = *m_presentationTimer;
+    t.Stop();
+    if (t.Tag == 11) {
+        if (m_savedTop != kPlaced) {
+            move(x(), m_creationTop);
+            m_savedTop = kPlaced;
+        }
+        SetHidden(false);
+        t.Tag = -1;
+        emit presented();
+        return;
+    }
+    m_presentationBusy = true;
+    m_editor->SetMainPageNumber(-1);
+    const WindowPresentation p = DecodeWindowPresentation(t.Tag, t.Value, t.Text);
+    const bool full = p.mode == 1 || p.mode == 10;
+
+    // Every change of state, border, menu or bars happens on a hidden window.
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (p.mode != 10) flags |= Qt::WindowMinMaxButtonsHint;
+    if (p.noBorder) flags |= Qt::FramelessWindowHint;
+    const Qt::WindowStates state = full ? Qt::WindowMaximized : Qt::WindowNoState;
+    const bool changes = windowFlags() != flags || (windowState() & ~Qt::WindowActive) != state ||
+                         menuBar()->isHidden() != p.noMenu || statusBar()->isHidden() != p.noBars;
+    if (changes) SetHidden(true);
+    Action("ActionResize")->setProperty("normal", !full);
+    if (windowFlags() != flags) setWindowFlags(flags);
+    menuBar()->setVisible(!p.noMenu);
+    statusBar()->setVisible(!p.noBars);
+    m_toolbarFile->setVisible(!p.noBars);
+    m_toolbarHistory->setVisible(!p.noBars);
+    if (!full) setWindowState(state);
+    if (!full && p.sizeFlag) resize(std::max(1, p.width), std::max(1, p.height));
+
+    m_menuFollowsMaximising = false;
+    m_resizeLock = false;
+    const QRect screen = ScreenArea();
+    auto creationTop = [this]() {
+        if (m_savedTop == kPlaced) return;
+        move(x(), m_creationTop);
+        m_savedTop = kPlaced;
+    };
+    switch (p.mode) {
+    case 1:
+        m_menuFollowsMaximising = true;
+        creationTop();
+        break;
+    case 2:
+        move(screen.x() + std::max(0, (screen.width() - width()) / 2),
+             screen.y() + std::max(0, (screen.height() - height()) / 2));
+        m_savedTop = kPlaced;
+        break;
+    case 3:
+        move(p.left, p.top);
+        m_savedTop = kPlaced;
+        break;
+    case 10:
+        m_resizeLock = true;
+        creationTop();
+        break;
+    default:
+        creationTop();
+        break;
+    }
+    // Placed first: moving a maximised window would make it normal again.
+    if (full) setWindowState(state);
+    if (p.captionFlag) m_captionFlag = *p.captionFlag;
+    m_lastPresentation = p;
+    if (isHidden()) SetHidden(false);
+    t.Tag = -1;
+    raise();
+    activateWindow();
+    try {
+        m_editor->SetMainPageNumber(p.startPage);
+        ReadOnlyCommands();
+        m_editor->FocusCurrentControl();
+        QTimer::singleShot(100, m_editor, [e = QPointer<TInsiemeCornici>(m_editor)]() {
+            if (e) e->Refresh();
+        });
+    } catch (const std::exception&) {
+        // The window stays usable with whatever could be shown.
+    }
+    m_presentationBusy = false;
+    emit presented();
+}
+
+void TMainForm::ReadOnlyCommands() {
+    Action("ActionNested")->setVisible(true);
+    m_editor->SetReadOnly(true);
+    m_panels[0]->clear();
+    m_panels[1]->setFixedWidth(30);
+    m_panels[2]->setText(m_brochure ? QString() : Q(mt::kWebAddress));
+    m_panels[2]->setMinimumWidth(50);
+    m_panels[2]->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+// --- links -------------------------------------------------------------------------------------------------------
+
+void TMainForm::FollowLinkText(const std::string& link, bool force) {
+    std::string rest;
+    if (link.rfind(startup_texts::kVoskPrefix, 0) == 0) rest = link.substr(std::string(startup_texts::kVoskPrefix).size());
+    else if (link.rfind("vosk:", 0) == 0) rest = link.substr(5);
+    else return;
+    const std::size_t bar = rest.find('|');
+    std::string path = rest.substr(0, bar);
+    std::optional<std::int32_t> page;
+    if (bar != std::string::npos && bar + 1 < rest.size()) {
+        const std::string digits = rest.substr(bar + 1, kMaxPageDigits);
+        long long v = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        page = static_cast<std::int32_t>(std::clamp<long long>(v, 0, INT32_MAX));
+    }
+    if (path.empty()) return;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    const bool same = !m_document->OVKFileName().empty() && Lower(path) == Lower(m_document->OVKFileName());
+    if (!same && fs::path(path).is_relative()) {
+        const fs::path base = m_document->OVKFileName().empty() ? fs::path(m_request.currentFolder)
+                                                                : fs::path(m_document->OVKFileName()).parent_path();
+        path = (base / path).lexically_normal().string();
+    }
+    if (!FileExists(path)) {
+        Msg().Warning(startup_texts::kFileNotFound + path);
+        return;
+    }
+    bool opened = false;
+    if (!same) {
+        if (!OpenEbook(path)) return;
+        opened = true;
+    }
+    const std::int32_t target = page.value_or(m_document->CoverPage());
+    if (force || opened) StartPresentation(target);
+    else ShowMainPage(target);
+}
+
+void TMainForm::ShowMainPage(std::int32_t page) {
+    const bool suppress = m_suppressCombo;
+    m_suppressCombo = true;
+    m_editor->SetMainPageNumber(page);
+    m_suppressCombo = suppress;
+}
+
+void TMainForm::EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKoggetto* link) {
+    // Clicks that arrive while a link is followed are not acted on.
+    m_editor->setEnabled(false);
+    struct Enable {
+        TInsiemeCornici* e;
+        ~Enable() { e->setEnabled(true); }
+    } enable{m_editor};
+    if (!link) return;
+    auto* view = qobject_cast<TOVKpage*>(source);
+    const bool fromFrameSet = qobject_cast<TOVKCustomFrameSet*>(source) != nullptr;
+    if (!view && !fromFrameSet) return;
+    switch (link->Kind()) {
+    case TOggettiHel::testoHtml:
+        if (fromFrameSet) sender.SetMainPageNumber(link->Index());
+        else ShowMainPage(link->Index());
+        return;
+    case TOggettiHel::internetLink: {
+        const std::string text = CodePage::ToUtf8(link->Record().Str(5, 127), m_document->CharSet());
+        if (text.rfind("vosk:", 0) == 0) {
+            FollowLinkText(text, false);
+        } else if (text.rfind("run:", 0) == 0 || text.rfind("runm:", 0) == 0 || text.rfind("save:", 0) == 0 ||
+                   text.rfind("dump:", 0) == 0 || text.rfind("prog:", 0) == 0) {
+            // Programs and files named by links are the file-link windows' work.
+        } else {
+            ReportShellError(ShellOpen("open", text), text);
+        }
+        return;
+    }
+    case TOggettiHel::genLink:
+    case TOggettiHel::zipLink:
+        return;
+    case TOggettiHel::speclink: {
+        const OVKRecord& r = link->Record();
+        const int subKind = r.U8(4);
+        const std::int32_t anchor = r.I32(9);
+        if (subKind == 2 && anchor == -2) {
+            close();
+            return;
+        }
+        if (subKind != 1) return;
+        const std::int32_t targetRef = r.I32(13);
+        TOVKoggetto* target = nullptr;
+        if (view && view->DisplayCopy()) target = view->DisplayCopy()->ResolveLocal(targetRef);
+        if (!target) target = m_document->ObjectByRef(targetRef);
+        const int mode = r.U8(18);
+        const std::string name = r.Str(19, 19);
+        if (mode == 6) {
+            m_editor->ScrollToAnchor(anchor);
+            return;
+        }
+        if (!target) return;
+        if (mode == 0 && view) {
+            m_editor->ShowInFrameOf(view, target, anchor, 0);
+        } else if (mode == 1 && m_editor->ShowInNamedFrame(name, target, anchor, 0)) {
+        } else if (target->Kind() == TOggettiHel::testoHtml) {
+            ShowMainPage(target->Index());
+            m_editor->ScrollToAnchor(anchor);
+        }
+        return;
+    }
+    case TOggettiHel::shortObj:
+        return;
+    default:
+        Msg().Information(mt::kNotSupported);
+        return;
+    }
+}
+
+void TMainForm::EditorPageChanging() {
+    if (m_seams.saveRemark) m_seams.saveRemark(m_editor->MainPageNumber());
+}
+
+void TMainForm::EditorPageChanged() {
+    const bool suppress = m_suppressCombo;
+    m_suppressCombo = true;
+    const std::int32_t page = m_editor->MainPageNumber();
+    if (m_seams.loadRemark) m_seams.loadRemark(page);
+    if (page >= 0 && !m_document->OVKFileName().empty()) {
+        const QString u = QString::fromStdString(std::string(startup_texts::kVoskPrefix) + m_document->OVKFileName() +
+                                                 "|" + std::to_string(page));
+        if (m_recording && !m_editor->TemporaryFrameSet() && m_historyCombo->currentText() != u) {
+            const int at = m_historyCombo->count() == 0 ? 0 : m_historyCombo->currentIndex() + 1;
+            m_historyCombo->insertItem(at, u);
+            m_historyCombo->setCurrentIndex(at);
+            UpdateHistoryButtons();
+        }
+    }
+    ShowTreeSelection();
+    UpdateCaption();
+    m_suppressCombo = suppress;
+}
+
+void TMainForm::ShowTreeSelection() {
+    const std::int32_t page = m_editor->MainPageNumber();
+    if (page < 0 || m_tree->Model()->rowCount() == 0) return;
+    for (TOVKOutlineNode* node : m_tree->Outline().NodesInOrder()) {
+        if (node->Kind() != TOVKNodeKind::Leaf) continue;
+        TOVKoggetto* object = m_tree->Outline().ObjectOf(*node);
+        if (!object || object->Kind() != TOggettiHel::testoHtml || object->Index() != page) continue;
+        const QModelIndex index = m_tree->IndexOf(node);
+        if (index.isValid()) {
+            m_tree->Outline().Select(node);
+            m_tree->setCurrentIndex(index);
+            m_tree->scrollTo(index);
+        }
+        return;
+    }
+}
+
+void TMainForm::UpdateHistoryButtons() {
+    const int i = m_historyCombo->currentIndex();
+    Action("ActionBack")->setEnabled(i > 0);
+    Action("ActionForward")->setEnabled(i >= 0 && i < m_historyCombo->count() - 1);
+}
+
+void TMainForm::GoToHistoryEntry(int index) {
+    if (index < 0 || index >= m_historyCombo->count()) return;
+    m_recording = false;
+    FollowLinkText(m_historyCombo->itemText(index).toStdString(), false);
+    const bool suppress = m_suppressCombo;
+    m_suppressCombo = true;
+    m_historyCombo->setCurrentIndex(index);
+    m_suppressCombo = suppress;
+    UpdateHistoryButtons();
+    m_recording = true;
+}
+
+void TMainForm::Back() { GoToHistoryEntry(m_historyCombo->currentIndex() - 1); }
+void TMainForm::Forward() { GoToHistoryEntry(m_historyCombo->currentIndex() + 1); }
+
+void TMainForm::UpdateCaption() {
+    std::string caption;
+    const std::int32_t page = m_editor ? m_editor->MainPageNumber() : -1;
+    if (m_captionFlag && page >= 0 && page < m_document->PageCount()) {
+        if (TOVKoggetto* object = m_document->Object(TOggettiHel::testoHtml, page)) {
+            caption = CodePage::ToUtf8(object->Record().Str(5, 71), m_document->CharSet());
+            if (!caption.empty() && caption.front() == '{') {
+                const std::size_t close = caption.find('}');
+                caption = close == std::string::npos ? caption : caption.substr(close + 1);
+            }
+        }
+    } else {
+        caption = fs::path(m_titleText).filename().string() + mt::kCaptionSuffix;
+    }
+    setWindowTitle(QString::fromStdString(caption));
+    SetApplicationTitle(caption);
+}
+
+// --- recent files ---------------------------------------------------------------------------------------------------
+
+void TMainForm::AddRecent(const std::string& path) {
+    std::erase(m_recent, path);
+    if (m_recent.size() >= static_cast<std::size_t>(kMaxRecent)) m_recent.erase(m_recent.begin());
+    m_recent.push_back(path);
+    RebuildRecentMenu();
+}
+
+void TMainForm::RemoveRecent(const std::string& path) {
+    std::erase(m_recent, path);
+    RebuildRecentMenu();
+}
+
+void TMainForm::RebuildRecentMenu() {
+    for (QAction* a : m_recentActions) delete a;
+    m_recentActions.clear();
+    for (const std::string& path : m_recent) {
+        auto* a = new QAction(QString::fromStdString(path), m_fileMenu);
+        connect(a, &QAction::triggered, this, [this, path]() { OpenEbook(path); });
+        m_fileMenu->addAction(a);
+        m_recentActions.push_back(a);
+    }
+    m_recentSeparator->setVisible(!m_recent.empty());
+}
+
+// --- commands ---------------------------------------------------------------------------------------------------------
+
+void TMainForm::ZoomIn() {
+    if (m_zoom >= kMaxZoom) return;
+    ++m_zoom;
+    m_editor->SetZoom(m_zoom);
+    const std::int32_t page = m_editor->MainPageNumber();
+    m_editor->SetMainPageNumber(-1);
+    m_editor->SetMainPageNumber(page);
+}
+
+void TMainForm::ZoomOut() {
+    if (m_zoom < kMinZoom + 1) return;
+    --m_zoom;
+    m_editor->SetZoom(m_zoom);
+    const std::int32_t page = m_editor->MainPageNumber();
+    m_editor->SetMainPageNumber(-1);
+    m_editor->SetMainPageNumber(page);
+}
+
+void TMainForm::ToggleTree() {
+    const bool show = m_tree->isHidden();
+    Action("ActionToc")->setChecked(show);
+    m_tree->setVisible(show);
+    if (show) {
+        m_tree->Reload();
+        m_tree->expandAll();
+        if (m_tree->Model()->rowCount() > 0) m_tree->setCurrentIndex(m_tree->Model()->index(0, 0));
+        ShowTreeSelection();
+        QList<int> sizes = m_panel->sizes();
+        sizes[1] = SideWidth(mt::kOptWTree);
+        m_panel->setSizes(sizes);
+    }
+}
+
+void TMainForm::ToggleRemarks() {
+    const bool show = m_remarks->isHidden();
+    Action("ActionRemarks")->setChecked(show);
+    m_remarks->setVisible(show);
+    if (m_seams.loadRemark) m_seams.loadRemark(m_editor->MainPageNumber());
+}
+
+void TMainForm::ResizeToggle(bool maximise) {
+    if (m_resizeLock) {
+        Msg().Information(mt::kResizeDisabled);
+        return;
+    }
+    if (maximise) {
+        if (m_menuFollowsMaximising) menuBar()->hide();
+        showMaximized();
+    } else {
+        menuBar()->show();
+        showNormal();
+    }
+    Action("ActionResize")->setProperty("normal", !maximise);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_closing || m_savedTop != kPlaced) return;
+    // The author's full-screen book stays maximised.
+    if (m_resizeLock && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QTimer::singleShot(0, this, [this]() { setWindowState(Qt::WindowMaximized); });
+    m_editor->Refresh();
+}
+
+// --- autorun -------------------------------------------------------------------------------------------------------------
+
+void TMainForm::RunAutorun() {
+    const std::string ini = (fs::path(m_request.programFolder) / mt::kAutorunFile).string();
+    if (!FileExists(ini)) return;
+    for (const AutorunEntry& entry : ReadAutorunList(ini, m_request.programFolder)) {
+        try {
+            // A program opens through the desktop, from an argument vector: no shell reads the
+            // stored text, whatever it holds.
+            if (OpenProgram) OpenProgram(entry.path);
+            else ShellOpen("open", entry.path);
+            m_started.push_back(entry.path);
+        } catch (const std::exception&) {
+            // One entry that cannot start does not stop the others.
+        }
+    }
+}
+
+// --- requests from other programs ---------------------------------------------------------------------------------------
+
+void TMainForm::DdeMacro(const std::string& macro) {
+    const auto link = DdeMacroLink(macro);
+    if (!link) return;
+    if (m_firstShowPending) {
+        m_pendingLink = *link;
+        return;
+    }
+    // Once the reader is up, a request is followed at once: the user asked for that ebook now.
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    FollowLinkText(*link, true);
+}
+
+// --- drops and keys -------------------------------------------------------------------------------------------------------
+
+void TMainForm::OpenDroppedFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    const std::string first = files.front().toStdString();
+    if (Lower(fs::path(first).extension().string()) == mt::kDefaultExtension) OpenEbook(first);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    event->acceptProposedAction();
+    OpenDroppedFiles(files);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panels[2] && event->type() == QEvent::MouseButtonPress) {
+        const std::string address = m_panels[2]->text().toStdString();
+        if (address.rfind("www.", 0) == 0) ShellOpen("open", "http://" + address);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- shutdown ---------------------------------------------------------------------------------------------------------------
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (m_presentationTimer->Tag < 0 && !m_closing) {
+        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            m_savedTop == kPlaced) {
+            options::WriteOption(startup_texts::kOptMainLeft, std::to_string(x()));
+            options::WriteOption(startup_texts::kOptMainTop, std::to_string(y()));
+            options::WriteOption(startup_texts::kOptMainWidth, std::to_string(width()));
+            options::WriteOption(startup_texts::kOptMainHeight, std::to_string(height()));
+        }
+        m_editor->SetAnimated(false);
+        m_editor->SetMainPageNumber(-1);
+        m_editor->SetReadOnly(true);
+        QCoreApplication::processEvents();
+        m_closing = true;
+        if (m_remarks->width() > 100 && m_remarks->isVisible())
+            options::WriteOption(mt::kOptWRemark, std::to_string(m_remarks->width()));
+        if (m_tree->width() > 100 && m_tree->isVisible())
+            options::WriteOption(mt::kOptWTree, std::to_string(m_tree->width()));
+    }
+    m_closing = true;
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+} // namespace morvell

@@ -1,0 +1,205 @@
+#pragma once
+// The reader's main window: the document `mainOVKset`, the frame set `Editor` that shows it,
+// the chapter tree and the remarks box beside it, the menus, the two toolbars and the status
+// bar. It opens every ebook (first show, file menu, recent files, dropped files, links into
+// other ebooks, requests from other programs), lays the window out as the ebook asks
+// (presentation), follows the links the frame set hands it, keeps the page history and
+// saves its settings when it closes.
+
+#include "shell/StartupChoice.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QToolBar;
+
+namespace morvell {
+
+class TInsiemeCornici;
+class TOVKCustomFrameSet;
+class TOVKoggetto;
+class TOVKorderedTree;
+class TOVKset;
+class TQzSingleTimer;
+
+struct StartupRequest {
+    std::vector<std::string> args; // the command line without the program name
+    std::string programFolder;
+    std::string currentFolder;
+    bool brochure = false;
+};
+
+// How an ebook wants the window: the window mode and start page from its header and the
+// fields of its "rdwindow" string.
+struct WindowPresentation {
+    int mode = 0;
+    std::int32_t startPage = 0;
+    bool sizeFlag = false, noMenu = false, noBars = false, noBorder = false;
+    int width = 100, height = 100, left = 0, top = 0;
+    std::optional<bool> captionFlag; // unset: the caption flag stays as it is
+};
+
+// Decodes "rdwindow" for `mode`: flags, then width, height, left and top, each ended by a
+// comma, then an optional caption flag.
+WindowPresentation DecodeWindowPresentation(int mode, std::int32_t startPage, const std::string& text);
+
+// Work that belongs to windows other issues add (printing, search, remarks files, e-mail
+// settings, updates): the main window's commands call these when they are set.
+struct MainFormSeams {
+    std::function<void()> print, printCurrent, printAll, printOptions, printerSetup, pageMargins;
+    std::function<void(int page)> search; // 0 words, 1 keywords
+    std::function<void()> searchAgainInPage, searchAgainInEbook;
+    std::function<void()> emailOptions, automaticUpdate, semiAutomaticUpdate;
+    std::function<void(std::int32_t page)> loadRemark, saveRemark;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(StartupRequest request, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // --- the ebook ----------------------------------------------------------------------------
+    // Opens `path` in the window and starts its presentation; false when it did not open.
+    bool OpenEbook(const std::string& path);
+    // Follows a link text ("vosk://path|page" …); `force` runs the presentation step.
+    void FollowLinkText(const std::string& link, bool force);
+    // A request that came from another program (or another start of the reader).
+    void DdeMacro(const std::string& macro);
+    // Runs the first-show logic now (the first show of the window queues it).
+    void FirstShow();
+    // The presentation step (the presentation timer runs it).
+    void PresentationStep();
+    // The autorun list (the tree-click timer runs it after the first show).
+    void RunAutorun();
+
+    // --- parts --------------------------------------------------------------------------------
+    TOVKset* Document() const { return m_document.get(); }
+    TInsiemeCornici* Editor() const { return m_editor; }
+    TOVKorderedTree* ChapterTree() const { return m_tree; }
+    QPlainTextEdit* RemarksBox() const { return m_remarks; }
+    QComboBox* HistoryCombo() const { return m_historyCombo; }
+    QToolBar* ToolbarFile() const { return m_toolbarFile; }
+    QToolBar* ToolbarHistory() const { return m_toolbarHistory; }
+    QAction* Action(const char* objectName) const;
+    MainFormSeams& Seams() { return m_seams; }
+    TQzSingleTimer& PresentationTimer() const { return *m_presentationTimer; }
+    TQzSingleTimer& TreeClickTimer() const { return *m_treeClickTimer; }
+
+    const std::string& CurrentFile() const { return m_currentFile; }
+    const std::string& TitleText() const { return m_titleText; }
+    const std::string& PendingLink() const { return m_pendingLink; }
+    const std::vector<std::string>& RecentFiles() const { return m_recent; }
+    bool CaptionFlag() const { return m_captionFlag; }
+    bool ResizeLock() const { return m_resizeLock; }
+    bool Brochure() const { return m_brochure; }
+    const WindowPresentation& LastPresentation() const { return m_lastPresentation; }
+    int ZoomFactor() const { return m_zoom; }
+    // Program folder + stored path of each autorun entry started, with its show mode text.
+    const std::vector<std::string>& StartedPrograms() const { return m_started; }
+    // The programs of the autorun list are opened through this (tests record them).
+    std::function<int(const std::string& path)> OpenProgram;
+
+    // --- commands -------------------------------------------------------------------------------
+    void ZoomIn();
+    void ZoomOut();
+    void ToggleTree();
+    void ToggleRemarks();
+    void ResizeToggle(bool maximise);
+    void Back();
+    void Forward();
+    void GoToHistoryEntry(int index);
+    void ShowTreeSelection();
+    void ReadOnlyCommands();
+    // Files dropped on the window or a page: the first one opens when it is an ebook.
+    void OpenDroppedFiles(const QStringList& files);
+
+signals:
+    // The first show has chosen (and opened) the first ebook.
+    void firstShown();
+    // A presentation step has shown its start page, or the blank reader is shown.
+    void presented();
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolbars();
+    void CreateStatusBar();
+    void CreateSidePanels();
+    void EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKoggetto* link);
+    void EditorPageChanged();
+    void EditorPageChanging();
+    void UpdateCaption();
+    void AddRecent(const std::string& path);
+    void RemoveRecent(const std::string& path);
+    void RebuildRecentMenu();
+    void ShowBlankReader();
+    void StartPresentation(std::int32_t startPage);
+    void SetHidden(bool hidden);
+    void UpdateHistoryButtons();
+    void ShowMainPage(std::int32_t page);
+    int SideWidth(const char* option) const;
+
+    StartupRequest m_request;
+    std::unique_ptr<TOVKset> m_document;
+    TInsiemeCornici* m_editor = nullptr;
+    QSplitter* m_panel = nullptr; // PanelSottoInsiemeCornici: remarks, tree, frame set
+    TOVKorderedTree* m_tree = nullptr;
+    QPlainTextEdit* m_remarks = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_popupMenu = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    std::vector<QAction*> m_recentActions;
+    QToolBar* m_toolbarFile = nullptr;
+    QToolBar* m_toolbarHistory = nullptr;
+    QComboBox* m_historyCombo = nullptr;
+    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    std::unique_ptr<TQzSingleTimer> m_treeClickTimer, m_presentationTimer, m_splashTimer;
+    MainFormSeams m_seams;
+
+    std::string m_pendingLink;
+    std::string m_currentFile;
+    std::string m_titleText;
+    std::vector<std::string> m_recent;
+    std::vector<std::string> m_started;
+    WindowPresentation m_lastPresentation;
+    int m_creationTop = 0;
+    int m_savedTop = 0;
+    int m_zoom = 10;
+    bool m_firstShowPending = true;
+    bool m_firstShowQueued = false;
+    bool m_ownShowCycle = false;
+    bool m_creating = false;
+    bool m_presentationBusy = false;
+    bool m_menuFollowsMaximising = false;
+    bool m_resizeLock = false;
+    bool m_captionFlag = false;
+    bool m_recording = true;
+    bool m_suppressCombo = false;
+    bool m_brochure = false;
+    bool m_closing = false;
+};
+
+} // namespace morvell

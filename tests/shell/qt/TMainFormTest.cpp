@@ -1,0 +1,449 @@
+// The main window on the offscreen platform: the first show and its fallbacks, the open
+// operation, the presentation modes, links, history, the chapter tree, drops, requests of
+// other programs, the autorun list and what is saved at the end.
+#include "shell/qt/TMainForm.h"
+
+#include "document/TOVKset.h"
+#include "document/qt/TOVKorderedTree.h"
+#include "frames/qt/TInsiemeCornici.h"
+#include "frames/qt/TOVKFrame.h"
+#include "objects/TOVKoggetto.h"
+#include "objects/qt/TOVKpage.h"
+#include "ovkbuild/Builder.h"
+#include "ovkbuild/FrameMaps.h"
+#include "ovkbuild/Templates.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "shell/DdeMacro.h"
+#include "shell/Options.h"
+#include "shell/qt/SplashFirstMessages.h"
+#include "shell/qt/TDdeServer.h"
+#include "support/TestSupport.h"
+#include "controls/TQzTimer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace morvell;
+using morvell::test::TempHome;
+using morvell::test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Text(const std::string& words) { return "<Z S0 >" + words + '\0'; }
+
+std::string LongText(int paragraphs) {
+    std::string text;
+    for (int i = 0; i < paragraphs; ++i) text += "<Z S0 >Line " + std::to_string(i) + " of a long page.";
+    return text + '\0';
+}
+
+class TMainFormTest : public ::testing::Test {
+protected:
+    TempHome home;
+    fs::path program = home.Path() / "prog";
+    RecordingMessages messages;
+    ScopedMessages scoped{messages};
+
+    void SetUp() override { fs::create_directories(program); }
+
+    // An ebook of four pages (the third a long one), with `edit` changing the header.
+    std::string Ebook(const std::string& name, const std::function<void(ovkbuild::Builder&)>& edit = {}) {
+        ovkbuild::Builder b;
+        b.SetHeaderField("title", "Guida");
+        ovkbuild::AddPage(b, "Cover", Text("cover"));
+        ovkbuild::AddPage(b, "{x}Second", Text("second"));
+        ovkbuild::AddPage(b, "Long", LongText(300));
+        ovkbuild::AddPage(b, "Fourth", Text("fourth"));
+        if (edit) edit(b);
+        b.Write(home.Path() / name);
+        return (home.Path() / name).string();
+    }
+    StartupRequest Request(std::vector<std::string> args) {
+        return {std::move(args), program.string(), home.Path().string(), false};
+    }
+    // Runs the lightweight timers as the 100 ms platform timer would.
+    static void Ticks(int n) {
+        for (int i = 0; i < n; ++i) SharedQz100Timer().Tick();
+    }
+};
+
+TEST_F(TMainFormTest, FirstShowOpensPresentsAndRemembersTheEbook) {
+    const std::string path = Ebook("guide.ovk");
+    {
+        TMainForm w(Request({path}));
+        QSignalSpy presented(&w, &TMainForm::presented);
+        w.show();
+        w.FirstShow();
+        EXPECT_TRUE(w.PresentationTimer().Enabled());
+        Ticks(1);
+        ASSERT_EQ(presented.count(), 1);
+        EXPECT_EQ(w.Editor()->MainPageNumber(), 0);
+        ASSERT_EQ(w.Editor()->PageViews().size(), 1u);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("guide.ovk - Tamskel"));
+        EXPECT_EQ(w.CurrentFile(), path);
+        EXPECT_EQ(w.RecentFiles(), std::vector<std::string>{path});
+        EXPECT_TRUE(w.menuBar()->isVisible());
+        EXPECT_TRUE(w.ToolbarFile()->isVisible());
+        EXPECT_EQ(w.ToolbarFile()->windowTitle(), QStringLiteral("Principale"));
+        EXPECT_EQ(w.ToolbarHistory()->windowTitle(), QStringLiteral("Pagine visitate"));
+        EXPECT_EQ(w.HistoryCombo()->count(), 1);
+        EXPECT_EQ(w.HistoryCombo()->itemText(0).toStdString(), "vosk://" + path + "|0");
+        EXPECT_TRUE(w.Action("ActionCopy")->isEnabled());
+        EXPECT_TRUE(messages.Entries().empty());
+        w.close();
+    }
+    EXPECT_EQ(options::ReadOption("LastFile"), path);
+    EXPECT_EQ(options::ReadSection("RecentFile", "0"), path);
+    EXPECT_FALSE(options::ReadOption("Main_width").empty());
+}
+
+// A path on the command line that names nothing, or a folder, is said first; then the
+// reader falls back to the ebook read last time.
+TEST_F(TMainFormTest, MissingOrFolderPathIsSaidBeforeTheFallback) {
+    const std::string last = Ebook("last.ovk");
+    fs::create_directories(home.Path() / "folder.ovk");
+    for (const std::string given : {(home.Path() / "gone.ovk").string(), (home.Path() / "folder.ovk").string()}) {
+        messages.Clear();
+        options::WriteOption("LastFile", last);
+        TMainForm w(Request({given}));
+        w.FirstShow();
+        ASSERT_FALSE(messages.Texts().empty());
+        EXPECT_EQ(messages.Texts()[0], "File non trovato: " + given);
+        EXPECT_EQ(w.CurrentFile(), last) << given;
+        Ticks(1);
+        EXPECT_EQ(w.Editor()->MainPageNumber(), 0);
+    }
+}
+
+TEST_F(TMainFormTest, BlankReaderWhenNothingIsToBeOpened) {
+    options::WriteOption("LastFile", Ebook("last.ovk"));
+    options::WriteOption("AtStartBlank", "1");
+    TMainForm w(Request({}));
+    QSignalSpy presented(&w, &TMainForm::presented);
+    w.FirstShow();
+    EXPECT_EQ(presented.count(), 1);
+    EXPECT_EQ(w.TitleText(), "Senza titolo");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Senza titolo - Tamskel"));
+    EXPECT_EQ(w.Editor()->RootFrame(), nullptr);
+    EXPECT_TRUE(messages.Entries().empty());
+    EXPECT_TRUE(w.TreeClickTimer().Enabled()); // the autorun list comes next
+}
+
+TEST_F(TMainFormTest, AFailedOpenForgetsTheRecentEntryAndKeepsTheLastGoodFile) {
+    const std::string good = Ebook("good.ovk");
+    const fs::path garbage = home.Path() / "garbage.ovk";
+    WriteFile(garbage, std::string(2500, '\x01'));
+    TMainForm w(Request({good}));
+    w.FirstShow();
+    EXPECT_FALSE(w.OpenEbook(garbage.string()));
+    EXPECT_FALSE(messages.Texts().empty());
+    EXPECT_EQ(w.TitleText(), "Senza titolo");
+    EXPECT_EQ(w.CurrentFile(), good);
+    EXPECT_EQ(w.RecentFiles(), std::vector<std::string>{good});
+}
+
+TEST_F(TMainFormTest, PresentationModesLayTheWindowOut) {
+    struct Case {
+        const char* what;
+        int windowMode, fullScreen;
+        std::string rdwindow;
+        bool maximised, menu, bars, frameless, minMax, captionFlag;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"mode 0 with a size", 0, 0, "1,0,0,0,640,480,0,0,", false, true, true, false, true, false, {640, 480}},
+        {"mode 0 bare", 0, 0, "0,1,1,1,0,0,0,0,1,", false, false, false, true, true, true, {}},
+        {"mode 1 without a string", 1, 0, "", true, false, false, true, true, false, {}},
+        {"mode 10", 0, 1, "", true, false, false, true, false, false, {}},
+        {"mode 10 with menu", 0, 1, "1,0,0,0,640,480,0,0,", true, true, true, false, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Ebook("m.ovk", [&](ovkbuild::Builder& b) {
+            b.SetHeaderField("windowMode", c.windowMode);
+            b.SetHeaderField("fullScreen", c.fullScreen);
+            if (!c.rdwindow.empty()) {
+                ovkbuild::AddPropertyList(b, {{"rdwindow", c.rdwindow}});
+            }
+        });
+        TMainForm w(Request({path}));
+        w.show();
+        w.FirstShow();
+        Ticks(1);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(w.isMaximized(), c.maximised);
+        EXPECT_EQ(w.menuBar()->isVisible(), c.menu);
+        EXPECT_EQ(w.statusBar()->isVisible(), c.bars);
+        EXPECT_EQ(w.ToolbarHistory()->isVisible(), c.bars);
+        EXPECT_EQ(bool(w.windowFlags() & Qt::FramelessWindowHint), c.frameless);
+        EXPECT_EQ(bool(w.windowFlags() & Qt::WindowMaximizeButtonHint), c.minMax);
+        EXPECT_EQ(w.CaptionFlag(), c.captionFlag);
+        if (c.size.isValid()) EXPECT_EQ(w.size(), c.size);
+        EXPECT_EQ(w.Editor()->MainPageNumber(), 0);
+        if (c.captionFlag) {
+            w.Editor()->SetMainPageNumber(1);
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Second")); // "{x}" is dropped
+        }
+        EXPECT_EQ(w.ResizeLock(), c.fullScreen != 0);
+        if (c.fullScreen) {
+            w.Action("ActionResize")->trigger();
+            EXPECT_EQ(messages.Texts().back(), "Questa funzione \xC3\xA8 stata disabilitata dall'autore.");
+            EXPECT_TRUE(w.isMaximized());
+        }
+    }
+}
+
+TEST_F(TMainFormTest, PresentationStringsDecodeWithDefaults) {
+    struct Case {
+        int mode;
+        std::string text;
+        bool size, noMenu, noBars, noBorder;
+        int width, height, left, top;
+        std::optional<bool> caption;
+    };
+    const Case cases[] = {
+        {0, "", false, false, false, false, 100, 100, 0, 0, std::nullopt},
+        {10, "", false, true, true, true, 100, 100, 0, 0, std::nullopt},
+        {3, "1,0,0,0,640,480,20,30,", true, false, false, false, 640, 480, 20, 30, std::nullopt},
+        {0, "0,1,1,1,0,0,0,0,1,", false, true, true, true, 0, 0, 0, 0, true},
+        {0, "x,y,1,z,abc,480,7", false, false, true, false, 100, 480, 0, 0, std::nullopt},
+        {0, "1,1,1,1,99999999999999,-5,,", true, true, true, true, 100000, -5, 0, 0, std::nullopt},
+        {0, "1,0,0,0,640", true, false, false, false, 100, 100, 0, 0, std::nullopt},
+        {0, ",,,,,,,,,", false, false, false, false, 100, 100, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const WindowPresentation p = DecodeWindowPresentation(c.mode, 4, c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(p.startPage, 4);
+        EXPECT_EQ(p.sizeFlag, c.size);
+        EXPECT_EQ(p.noMenu, c.noMenu);
+        EXPECT_EQ(p.noBars, c.noBars);
+        EXPECT_EQ(p.noBorder, c.noBorder);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        EXPECT_EQ(p.left, c.left);
+        EXPECT_EQ(p.top, c.top);
+        EXPECT_EQ(p.captionFlag, c.caption);
+    }
+}
+
+TEST_F(TMainFormTest, LinksHistoryAndTheChapterTreeFollowThePage) {
+    const std::string path = Ebook("guide.ovk", [](ovkbuild::Builder& b) { b.SetHeaderField("toc", true); });
+    TMainForm w(Request({path}));
+    w.resize(300, 200);
+    w.show();
+    w.FirstShow();
+    Ticks(1);
+    ASSERT_TRUE(w.Action("ActionToc")->isEnabled());
+    w.ToggleTree();
+    ASSERT_TRUE(w.ChapterTree()->isVisible());
+
+    TInsiemeCornici* editor = w.Editor();
+    TOVKoggetto* page2 = w.Document()->Object(TOggettiHel::testoHtml, 2);
+    emit editor->PageViews().at(0)->linkClicked(page2, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->MainPageNumber(), 2);
+    // The tree shows where the reader is.
+    ASSERT_NE(w.ChapterTree()->SelectedObject(), nullptr);
+    EXPECT_EQ(w.ChapterTree()->SelectedObject()->Index(), 2);
+    // A long page shows from its top, even in a small window.
+    EXPECT_EQ(editor->PageViews().at(0)->verticalScrollBar()->value(), 0);
+
+    w.FollowLinkText("vosk://" + path + "|3", false);
+    EXPECT_EQ(editor->MainPageNumber(), 3);
+    ASSERT_EQ(w.HistoryCombo()->count(), 3);
+    EXPECT_TRUE(w.Action("ActionBack")->isEnabled());
+    EXPECT_FALSE(w.Action("ActionForward")->isEnabled());
+    w.Back();
+    EXPECT_EQ(editor->MainPageNumber(), 2);
+    EXPECT_EQ(w.HistoryCombo()->currentIndex(), 1);
+    EXPECT_TRUE(w.Action("ActionForward")->isEnabled());
+    w.Back();
+    // A link from the middle of the history goes right after it.
+    w.FollowLinkText("vosk://" + path + "|1", false);
+    EXPECT_EQ(w.HistoryCombo()->currentIndex(), 1);
+    EXPECT_EQ(w.HistoryCombo()->count(), 4);
+    EXPECT_EQ(w.HistoryCombo()->itemText(1).toStdString(), "vosk://" + path + "|1");
+    // A link to a missing ebook says so and changes nothing.
+    w.FollowLinkText("vosk:gone.ovk|2", false);
+    EXPECT_EQ(messages.Texts().back(), "File non trovato: " + (home.Path() / "gone.ovk").string());
+    EXPECT_EQ(editor->MainPageNumber(), 1);
+}
+
+// A contents frame's special links show their pages in the frame they name; a name no frame
+// has shows the page as the main page.
+TEST_F(TMainFormTest, SpecialLinksShowTheirPagesInNamedFrames) {
+    std::int32_t toMain = -1, toNowhere = -1;
+    const std::string path = Ebook("framed.ovk", [&](ovkbuild::Builder& b) {
+        ovkbuild::FrameSpec top{.name = "T", .children = {}};
+        top.children = {ovkbuild::FrameSpec{.name = "Contents", .position = 1, .percent = 30, .page = 1, .children = {}},
+                        ovkbuild::FrameSpec{.name = "Main", .position = 5, .percent = 70, .page = 3, .children = {}}};
+        ovkbuild::LinkFrameMap(b, 0, ovkbuild::AddFrameMap(b, "Layout", top));
+        toMain = ovkbuild::AddSpeclink(b, 1, 2, 1, "Main");
+        toNowhere = ovkbuild::AddSpeclink(b, 1, 2, 1, "Nowhere");
+    });
+    TMainForm w(Request({path}));
+    w.show();
+    w.FirstShow();
+    Ticks(1);
+    TInsiemeCornici* editor = w.Editor();
+    ASSERT_EQ(editor->PageViews().size(), 2u);
+    TOVKpage* contents = editor->FindFrame("Contents")->PageView();
+    emit contents->linkClicked(w.Document()->Object(TOggettiHel::speclink, toMain), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->FindFrame("Main")->PageView()->PageIndex(), 2);
+    EXPECT_EQ(editor->MainPageNumber(), 0);
+    EXPECT_TRUE(editor->TemporaryFrameSet());
+
+    emit editor->FindFrame("Contents")->PageView()->linkClicked(
+        w.Document()->Object(TOggettiHel::speclink, toNowhere), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->MainPageNumber(), 2);
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+TEST_F(TMainFormTest, ZoomStopsAtItsLimits) {
+    TMainForm w(Request({Ebook("z.ovk")}));
+    w.FirstShow();
+    Ticks(1);
+    for (int i = 0; i < 11; ++i) w.ZoomIn();
+    EXPECT_EQ(w.ZoomFactor(), 20);
+    for (int i = 0; i < 20; ++i) w.ZoomOut();
+    EXPECT_EQ(w.ZoomFactor(), 5);
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 0);
+}
+
+TEST_F(TMainFormTest, DroppedEbooksOpenWhateverTheCaseOfTheirExtension) {
+    const std::string upper = Ebook("BIG.OVK");
+    TMainForm w(Request({}));
+    w.show();
+    w.FirstShow();
+    auto drop = [&w](const QString& file) { w.OpenDroppedFiles({file}); };
+    const fs::path text = home.Path() / "notes.txt";
+    WriteFile(text, "hello");
+    drop(QString::fromStdString(text.string()));
+    EXPECT_TRUE(w.CurrentFile().empty());
+    drop(QString::fromStdString(upper));
+    EXPECT_EQ(w.CurrentFile(), upper) << ::testing::PrintToString(messages.Texts());
+}
+
+TEST_F(TMainFormTest, RequestsBeforeTheFirstShowWaitAndLaterOnesAreFollowed) {
+    const std::string a = Ebook("a.ovk");
+    const std::string b = Ebook("b.ovk");
+    TMainForm w(Request({}));
+    w.DdeMacro("SHOW " + a + "|2");
+    w.DdeMacro("HELLO world");
+    EXPECT_EQ(w.PendingLink(), "vosk://" + a + "|2");
+    w.show();
+    w.FirstShow();
+    EXPECT_TRUE(w.PendingLink().empty());
+    Ticks(1);
+    EXPECT_EQ(w.CurrentFile(), a);
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 2);
+    w.DdeMacro("visualizza " + b + "|1");
+    Ticks(1);
+    EXPECT_EQ(w.CurrentFile(), b);
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 1);
+}
+
+TEST_F(TMainFormTest, AutorunStartsTheListedProgramsInsideTheProgramFolder) {
+    std::string ini = "[autorun]\n";
+    for (int n = 1; n <= 30; ++n)
+        ini += "cdferun" + std::to_string(n) + "=" + (n % 3 == 0 ? "../" : n % 3 == 1 ? "/abs/" : "sp ace '\"") +
+               std::to_string(n) + "\n";
+    WriteFile(program / "autorun.inf", ini);
+    TMainForm w(Request({}));
+    std::vector<std::string> opened;
+    w.OpenProgram = [&](const std::string& p) {
+        opened.push_back(p);
+        return 0;
+    };
+    w.FirstShow();
+    Ticks(3); // about 300 ms after the first show
+    ASSERT_EQ(opened.size(), 30u);
+    for (const std::string& p : opened) EXPECT_EQ(p.rfind(program.string() + "/", 0), 0u) << p;
+    EXPECT_EQ(opened[1], program.string() + "/sp ace '\"2");
+}
+
+TEST(SplashFirstMessages, TheSplashGoesBeforeABoxShows) {
+    RecordingMessages boxes;
+    QWidget splash;
+    splash.show();
+    bool splashShownAtBox = true;
+    struct Probe : Messages {
+        QWidget* splash;
+        bool* shown;
+        RecordingMessages* inner;
+        void Information(const std::string& t) override { Record(), inner->Information(t); }
+        void Warning(const std::string& t) override { Record(), inner->Warning(t); }
+        void Error(const std::string& t) override { Record(), inner->Error(t); }
+        bool Question(const std::string& t) override { return Record(), inner->Question(t); }
+        void Plain(const std::string& t) override { Record(), inner->Plain(t); }
+        void Record() { *shown = splash->isVisible(); }
+    } probe;
+    probe.splash = &splash;
+    probe.shown = &splashShownAtBox;
+    probe.inner = &boxes;
+    SplashFirstMessages messages(probe, &splash);
+    messages.Error("Formato sconosciuto.");
+    EXPECT_FALSE(splashShownAtBox);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Formato sconosciuto."});
+}
+
+TEST(TDdeServer, TakesMacrosAndBoundsHostileRequests) {
+    test::TempDir dir;
+    const QString name = QString::fromStdString((dir.Path() / "dde").string());
+    TDdeServer server;
+    ASSERT_TRUE(server.Listen(name));
+    std::vector<std::string> macros;
+    server.OnMacro = [&](const std::string& m) { macros.push_back(m); };
+
+    // The client blocks until answered and the server answers from the event loop, so the
+    // requests are sent from a helper thread while this one runs the loop.
+    auto sendAll = [&](const std::vector<std::string>& batch) {
+        std::atomic<bool> done{false};
+        std::vector<DdeSendResult> results(batch.size(), DdeSendResult::Failed);
+        std::thread t([&] {
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                results[i] = SendDdeRequest(name.toStdString(), batch[i], 3000, nullptr);
+            done = true;
+        });
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        t.join();
+        QCoreApplication::processEvents();
+        return results;
+    };
+    auto send = [&](const std::string& macro) { return sendAll({macro}).front(); };
+    EXPECT_EQ(send("SHOW /b/x.ovk|3"), DdeSendResult::Sent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !macros.empty(); }, 2000));
+    EXPECT_EQ(macros.back(), "SHOW /b/x.ovk|3");
+
+    // A huge request is cut, not read whole.
+    EXPECT_EQ(send("SHOW " + std::string(1 << 20, 'a')), DdeSendResult::Sent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return macros.size() == 2; }, 2000));
+    EXPECT_LE(macros.back().size(), kMaxDdeRequest);
+
+    // A second server under the same name is refused while the first answers.
+    TDdeServer second;
+    EXPECT_FALSE(second.Listen(name));
+
+    // Binary bytes and a hundred requests in a row: each is answered, none is kept open.
+    const std::vector<DdeSendResult> burst = sendAll(std::vector<std::string>(150, std::string("SHOW \x01\xff\0z", 9)));
+    EXPECT_TRUE(std::all_of(burst.begin(), burst.end(), [](DdeSendResult r) { return r == DdeSendResult::Sent; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, 2000));
+}
+
+} // namespace
