@@ -1,6 +1,6 @@
 #include "device/RecordingCanvas.h"
 
-#include "text/Coordinates.h"
+#include "device/Coordinates.h"
 
 namespace morvell {
 

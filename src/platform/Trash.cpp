@@ -1,5 +1,7 @@
 #include "platform/Trash.h"
 
+#include "platform/Shell.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +17,7 @@ namespace morvell {
 
 namespace {
 
-// Relative values of the XDG variables are invalid and are ignored.
-std::string DataHome() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return data;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/share";
-}
+std::string DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 bool MakePrivateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) == 0) return true;

@@ -1,6 +1,6 @@
 #include "text/BoxSelection.h"
 
-#include "text/Coordinates.h"
+#include "device/Coordinates.h"
 #include "text/TOVKparag.h"
 
 #include <algorithm>

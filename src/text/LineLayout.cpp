@@ -3,7 +3,7 @@
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
 #include "device/Canvas.h"
-#include "text/Coordinates.h"
+#include "device/Coordinates.h"
 #include "text/ParagraphOwner.h"
 #include "text/TOVKparag.h"
 #include "text/TextTexts.h"

@@ -3,7 +3,7 @@
 // box and the window-less TextModel (tests, ovktool, benchmarks, fuzzing) both hold their text
 // in one of these, so every program loads, lays out and draws a text by the same code.
 
-#include "text/Canvas.h"
+#include "device/Canvas.h"
 #include "text/ParagraphStream.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "objects/TMyFont.h"
 #include "objects/TOVKFontStyle.h"
 #include "objects/TOVKParaStyle.h"
-#include "text/Coordinates.h"
+#include "device/Coordinates.h"
 #include "text/ParagraphStream.h"
 #include "text/TCharInfo.h"
 #include "text/TOVKline.h"

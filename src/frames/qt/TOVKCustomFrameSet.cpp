@@ -6,11 +6,12 @@
 #include "frames/PageFrames.h"
 #include "frames/qt/FrameSetTexts.h"
 #include "frames/qt/TOVKFrame.h"
-#include "objects/PageViewModel.h"
-#include "objects/TOVKUndoList.h"
+#include "pageview/PageViewModel.h"
+#include "pageview/TOVKUndoList.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
+#include "platform/AsciiText.h"
 #include "platform/Messages.h"
 #include "text/ParagraphStream.h"
 #include "text/qt/TOVKbox.h"
@@ -316,7 +317,7 @@ bool TOVKCustomFrameSet::ShowLinkIn(TOVKFrame& frame, TOVKoggetto* link, std::in
     if (!link || link->Kind() != TOggettiHel::testoHtml) {
         // Not a page: one clickable line that leads to the object.
         std::string text = framesettexts::kObjectPageStart;
-        paragraphstream::AppendHex(text, static_cast<std::uint32_t>(link ? link->Reference() : -1), 8);
+        AppendHex(text, static_cast<std::uint32_t>(link ? link->Reference() : -1), 8);
         text += '>';
         for (char c : link ? link->DisplayName() : std::string()) {
             if (c == '\t') text.append(kTabSpaces, ' ');

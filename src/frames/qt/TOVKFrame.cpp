@@ -4,7 +4,7 @@
 #include "frames/qt/TOVKCustomFrameSet.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 #include "platform/CodePage.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "text/qt/QtCanvas.h"
 
-#include "text/Coordinates.h"
+#include "device/Coordinates.h"
 
 #include <QGlyphRun>
 #include <QGuiApplication>

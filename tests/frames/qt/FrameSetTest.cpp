@@ -6,7 +6,7 @@
 #include "frames/qt/TOVKFrame.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
-#include "objects/qt/TOVKpage.h"
+#include "pageview/qt/TOVKpage.h"
 #include "ovkbuild/Builder.h"
 #include "ovkbuild/FrameMaps.h"
 #include "ovkbuild/Templates.h"
