@@ -10,6 +10,7 @@
 #include "objects/SafeStoredName.h"
 #include "objects/TOVKoggetto.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 
 #include <nlohmann/json.hpp>
@@ -270,17 +271,6 @@ int CreateFree(const std::filesystem::path& dir, const std::string& name, std::s
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 int RunExtract(const Args& args) {
     if ((args.size() != 2 && args.size() != 3) || !ParseRef(args[1])) return UsageError("extract");
     const std::filesystem::path dir = args.size() == 3 ? std::filesystem::path(args[2]) : ".";
@@ -313,7 +303,7 @@ int RunExtract(const Args& args) {
         morvell::Msg().Error(kCannotWrite + path + ": " + std::strerror(errno));
         return 1;
     }
-    const bool written = WriteAll(fd, bytes);
+    const bool written = morvell::WriteAllToFd(fd, bytes);
     if (::close(fd) != 0 || !written) {
         const int err = errno;
         ::unlink(path.c_str());

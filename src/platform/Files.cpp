@@ -197,6 +197,17 @@ void PumpMessages(int times, int pauseMs) {
 
 void SetMessagePump(std::function<void()> pump) { Pump() = std::move(pump); }
 
+bool WriteAllToFd(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     std::error_code ec;
     const std::filesystem::path target(path);
@@ -206,16 +217,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    bool ok = WriteAllToFd(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(name.data(), path.c_str()) == 0;

@@ -52,6 +52,8 @@ std::string CopyToPrivateFolder(const std::string& from, bool executable);
 // Writes `bytes` to `path` through a temporary file in the same folder, fsync and a rename, so
 // a reader never sees half a file and a crash leaves the old one. Missing folders are created.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+// Writes all of `bytes` to an open descriptor, going on after a signal interrupted a write.
+bool WriteAllToFd(int fd, const std::string& bytes);
 
 // Runs the installed message pump `times` times, sleeping `pauseMs` after each.
 void PumpMessages(int times, int pauseMs);

@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/Files.h"
 #include "platform/Shell.h"
 
 #include <cerrno>
@@ -64,17 +65,6 @@ std::string Candidate(const std::string& name, int attempt) {
     return stem + " " + std::to_string(attempt) + extension;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string HomeTrashFolder() { return DataHome() + "/Trash"; }
@@ -108,7 +98,7 @@ bool MoveToTrash(const std::string& path) {
             if (errno == EEXIST) continue;
             return false;
         }
-        const bool written = WriteAll(fd, info);
+        const bool written = WriteAllToFd(fd, info);
         if (::close(fd) != 0 || !written) {
             ::unlink(infoPath.c_str());
             return false;
