@@ -184,8 +184,8 @@ TEST(FrameLayout, HostileSizesStayInsideTheWindow) {
         {"margins wider than the window", margins},
         {"an unknown size mode", oddModes},
     };
-    for (const auto& [what, spec] : cases) {
-        auto root = Tree(spec);
+    for (const auto& [what, frames] : cases) {
+        auto root = Tree(frames);
         for (FrameRect area : {FrameRect{0, 0, 100, 80}, FrameRect{0, 0, 1, 1}, FrameRect{0, 0, 0, 0},
                                FrameRect{0, 0, 800, 600}}) {
             ArrangeFrames(*root, area);
