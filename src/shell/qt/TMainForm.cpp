@@ -80,31 +80,9 @@ QRect ScreenArea() {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// A decimal field of "rdwindow" that ends with a comma; the default when the comma is missing
-// or the number is not one.
-int NumberField(const std::string& text, std::size_t& pos, int fallback) {
-    const std::size_t comma = text.find(',', pos);
-    if (comma == std::string::npos) {
-        pos = text.size();
-        return fallback;
-    }
-    const std::string field = text.substr(pos, comma - pos);
-    pos = comma + 1;
-    long long v = 0;
-    const char* end = field.data() + field.size();
-    auto [ptr, ec] = std::from_chars(field.data(), end, v);
-    if (ec != std::errc() || field.empty()) return fallback;
-    return static_cast<int>(std::clamp<long long>(v, -100000, 100000));
-}
-
-// A one-character flag followed by its comma; a character that is not a digit reads as 0.
-std::optional<bool> FlagField(const std::string& text, std::size_t& pos) {
-    if (pos >= text.size()) return std::nullopt;
-    const char c = text[pos];
-    const std::size_t comma = text.find(',', pos);
-    pos = comma == std::string::npos ? text.size() : comma + 1;
-    return c >= '1' && c <= '9';
-}
+// X11 coordinates are 16-bit: a size or position from an ebook is kept inside them, so a hostile
+// "rdwindow" cannot ask the window system for a window it refuses.
+int WindowCoordinate(std::int32_t value, int lowest) { return std::clamp<std::int32_t>(value, lowest, 32767); }
 
 // The window's own icon: an open book.
 QIcon ReaderIcon() {
@@ -125,28 +103,6 @@ QIcon ReaderIcon() {
 }
 
 } // namespace
-
-WindowPresentation DecodeWindowPresentation(int mode, std::int32_t startPage, const std::string& text) {
-    WindowPresentation p;
-    p.mode = mode;
-    p.startPage = startPage;
-    const bool full = mode == 1 || mode == 10;
-    if (text.empty()) {
-        p.noMenu = p.noBars = p.noBorder = full;
-        return p;
-    }
-    std::size_t pos = 0;
-    p.sizeFlag = FlagField(text, pos).value_or(false);
-    p.noMenu = FlagField(text, pos).value_or(false);
-    p.noBars = FlagField(text, pos).value_or(false);
-    p.noBorder = FlagField(text, pos).value_or(false);
-    p.width = NumberField(text, pos, 100);
-    p.height = NumberField(text, pos, 100);
-    p.left = NumberField(text, pos, 0);
-    p.top = NumberField(text, pos, 0);
-    if (pos < text.size()) p.captionFlag = FlagField(text, pos);
-    return p;
-}
 
 // --- creation --------------------------------------------------------------------------------------------
 
@@ -606,8 +562,9 @@ void TMainForm::PresentationStep() {
     }
     m_presentationBusy = true;
     m_editor->SetMainPageNumber(-1);
-    const WindowPresentation p = DecodeWindowPresentation(t.Tag, t.Value, t.Text);
-    const bool full = p.mode == 1 || p.mode == 10;
+    Presentation p = DecodePresentation(t.Tag, t.Text);
+    p.startPage = t.Value;
+    const bool full = p.Full();
 
     // Every change of state, border, menu or bars happens on a hidden window.
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -624,7 +581,7 @@ void TMainForm::PresentationStep() {
     m_toolbarFile->setVisible(!p.noBars);
     m_toolbarHistory->setVisible(!p.noBars);
     if (!full) setWindowState(state);
-    if (!full && p.sizeFlag) resize(std::max(1, p.width), std::max(1, p.height));
+    if (p.AppliesSize()) resize(WindowCoordinate(p.width, 1), WindowCoordinate(p.height, 1));
 
     m_menuFollowsMaximising = false;
     m_resizeLock = false;
@@ -645,7 +602,7 @@ void TMainForm::PresentationStep() {
         m_savedTop = kPlaced;
         break;
     case 3:
-        move(p.left, p.top);
+        move(WindowCoordinate(p.left, -32768), WindowCoordinate(p.top, -32768));
         m_savedTop = kPlaced;
         break;
     case 10:

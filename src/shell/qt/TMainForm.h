@@ -6,6 +6,7 @@
 // (presentation), follows the links the frame set hands it, keeps the page history and
 // saves its settings when it closes.
 
+#include "shell/Presentation.h"
 #include "shell/StartupChoice.h"
 
 #include <QMainWindow>
@@ -41,20 +42,6 @@ struct StartupRequest {
     std::string currentFolder;
     bool brochure = false;
 };
-
-// How an ebook wants the window: the window mode and start page from its header and the
-// fields of its "rdwindow" string.
-struct WindowPresentation {
-    int mode = 0;
-    std::int32_t startPage = 0;
-    bool sizeFlag = false, noMenu = false, noBars = false, noBorder = false;
-    int width = 100, height = 100, left = 0, top = 0;
-    std::optional<bool> captionFlag; // unset: the caption flag stays as it is
-};
-
-// Decodes "rdwindow" for `mode`: flags, then width, height, left and top, each ended by a
-// comma, then an optional caption flag.
-WindowPresentation DecodeWindowPresentation(int mode, std::int32_t startPage, const std::string& text);
 
 // Work that belongs to windows other issues add (printing, search, remarks files, e-mail
 // settings, updates): the main window's commands call these when they are set.
@@ -106,7 +93,7 @@ public:
     bool CaptionFlag() const { return m_captionFlag; }
     bool ResizeLock() const { return m_resizeLock; }
     bool Brochure() const { return m_brochure; }
-    const WindowPresentation& LastPresentation() const { return m_lastPresentation; }
+    const Presentation& LastPresentation() const { return m_lastPresentation; }
     int ZoomFactor() const { return m_zoom; }
     // Program folder + stored path of each autorun entry started, with its show mode text.
     const std::vector<std::string>& StartedPrograms() const { return m_started; }
@@ -184,7 +171,7 @@ private:
     std::string m_titleText;
     std::vector<std::string> m_recent;
     std::vector<std::string> m_started;
-    WindowPresentation m_lastPresentation;
+    Presentation m_lastPresentation;
     int m_creationTop = 0;
     int m_savedTop = 0;
     int m_zoom = 10;

@@ -206,37 +206,41 @@ TEST_F(TMainFormTest, PresentationModesLayTheWindowOut) {
     }
 }
 
-TEST_F(TMainFormTest, PresentationStringsDecodeWithDefaults) {
-    struct Case {
-        int mode;
-        std::string text;
-        bool size, noMenu, noBars, noBorder;
-        int width, height, left, top;
-        std::optional<bool> caption;
-    };
-    const Case cases[] = {
-        {0, "", false, false, false, false, 100, 100, 0, 0, std::nullopt},
-        {10, "", false, true, true, true, 100, 100, 0, 0, std::nullopt},
-        {3, "1,0,0,0,640,480,20,30,", true, false, false, false, 640, 480, 20, 30, std::nullopt},
-        {0, "0,1,1,1,0,0,0,0,1,", false, true, true, true, 0, 0, 0, 0, true},
-        {0, "x,y,1,z,abc,480,7", false, false, true, false, 100, 480, 0, 0, std::nullopt},
-        {0, "1,1,1,1,99999999999999,-5,,", true, true, true, true, 100000, -5, 0, 0, std::nullopt},
-        {0, "1,0,0,0,640", true, false, false, false, 100, 100, 0, 0, std::nullopt},
-        {0, ",,,,,,,,,", false, false, false, false, 100, 100, 0, 0, false},
-    };
-    for (const Case& c : cases) {
-        const WindowPresentation p = DecodeWindowPresentation(c.mode, 4, c.text);
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(p.startPage, 4);
-        EXPECT_EQ(p.sizeFlag, c.size);
-        EXPECT_EQ(p.noMenu, c.noMenu);
-        EXPECT_EQ(p.noBars, c.noBars);
-        EXPECT_EQ(p.noBorder, c.noBorder);
-        EXPECT_EQ(p.width, c.width);
-        EXPECT_EQ(p.height, c.height);
-        EXPECT_EQ(p.left, c.left);
-        EXPECT_EQ(p.top, c.top);
-        EXPECT_EQ(p.captionFlag, c.caption);
+// The window lays itself out from the same decoding ovktool prints, and numbers no window system
+// accepts still give a window.
+TEST_F(TMainFormTest, WindowFollowsTheDecodedPresentation) {
+    const char* strings[] = {"0,0", "1,0,0,0,2147483647,-2147483648,2147483647,-2147483648,1,",
+                             "1,0,0,0,0,0,-5,-5,", "x,y,1,z,abc,480,7"};
+    for (const char* rdwindow : strings) {
+        for (int mode : {0, 3, 10}) {
+            const std::string path = Ebook("p.ovk", [&](ovkbuild::Builder& b) {
+                b.SetHeaderField("windowMode", mode == 10 ? 0 : mode);
+                b.SetHeaderField("fullScreen", mode == 10 ? 1 : 0);
+                ovkbuild::AddPropertyList(b, {{"rdwindow", rdwindow}});
+            });
+            TOVKset document;
+            ASSERT_TRUE(document.SetOVKFileName(path));
+            const Presentation want = PresentationOf(document);
+            TMainForm w(Request({path}));
+            w.show();
+            w.FirstShow();
+            Ticks(1);
+            SCOPED_TRACE(std::string(rdwindow) + " mode " + std::to_string(mode));
+            const Presentation& got = w.LastPresentation();
+            EXPECT_EQ(got.mode, want.mode);
+            EXPECT_EQ(got.startPage, want.startPage);
+            EXPECT_EQ(got.noMenu, want.noMenu);
+            EXPECT_EQ(got.noBars, want.noBars);
+            EXPECT_EQ(got.noBorder, want.noBorder);
+            EXPECT_EQ(got.width, want.width);
+            EXPECT_EQ(got.height, want.height);
+            EXPECT_EQ(got.captionFlag, want.captionFlag);
+            EXPECT_EQ(w.menuBar()->isVisible(), !want.noMenu);
+            EXPECT_GT(w.width(), 0);
+            EXPECT_GT(w.height(), 0);
+            EXPECT_LE(w.width(), 32767);
+            EXPECT_LE(w.height(), 32767);
+        }
     }
 }
 
