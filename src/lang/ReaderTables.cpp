@@ -2,16 +2,10 @@
 // the table format of LanguageTable.h: a key line, then the value after one blank. The source
 // file is UTF-8, so a "§" escape here is written as the character itself.
 //
-// Component names are the windows' object names. The main window's menu items are named here
-// first, for the window that builds the menus to take over:
-//   menus     MFile, MCopyMenu, MSearchMenu, MEbook, MHelpMenu
-//   MFile     MFileOpen, MAutoUpdate, MSemiAutoUpdate, MPrinterSetup, MPageSetup, MPrint,
-//             MPrintCurrent, MPrintAll, MPrintOptions, MExit
-//   MCopyMenu MCopy, MSelectAll
-//   MSearchMenu MSearch, MSearchAgainPage, MSearchKeyword, MSearchOperators
-//   MEbook    MCover, MSummary, MToc, MRemarks, MZoomIn, MZoomOut, MBack, MForward, MShowFrames,
-//             MGoToPage
-//   MHelpMenu MAbout, MEmailOptions
+// Component names are the windows' object names, lower case: the main window's menus are
+// MenuFile, MenuCopy, MenuSearch, MenuEbook and MenuHelp, its commands Action… (ActionOpen,
+// ActionPrint, …), its toolbar buttons BPrecedente, Bseguente, BFileOpen, PrintButton,
+// CoverButton, SummaryButton, CercaKeyButton and NestedButton.
 #include "lang/LanguageStore.h"
 
 namespace morvell::lang {
@@ -20,71 +14,73 @@ namespace {
 
 // The main window: menus, the two toolbars with their buttons, the history combo.
 constexpr const char* kMainWindowItalian = R"(
-*_*mfile_caption
+*_*menufile_caption
  &File
-*_*mfileopen_caption
+*_*actionopen_caption
  &Apri...
-*_*mautoupdate_caption
+*_*actionautomaticupdate_caption
  Automatic &Update...
-*_*msemiautoupdate_caption
+*_*actionsemiautomaticupdate_caption
  &Semi-Automatic Update...
-*_*mprintersetup_caption
+*_*actionprintersetup_caption
  I&mposta stampante...
-*_*mpagesetup_caption
+*_*actionpagemargins_caption
  Imposta mar&gini...
-*_*mprint_caption
+*_*actionprint_caption
  Stam&pa...
-*_*mprintcurrent_caption
+*_*actionprintcurrent_caption
  Stampa &corrente
-*_*mprintall_caption
+*_*actionprintall_caption
  Stampa tutte
-*_*mprintoptions_caption
+*_*actionprintoptions_caption
  Opzioni di stampa...
-*_*mexit_caption
+*_*actionexit_caption
  &Esci
-*_*mcopymenu_caption
+*_*menucopy_caption
  C&opia
-*_*mcopy_caption
+*_*actioncopy_caption
  &Copia
-*_*mselectall_caption
+*_*actionselectall_caption
  &Seleziona tutto
-*_*msearchmenu_caption
+*_*menusearch_caption
  &Cerca
-*_*msearch_caption
+*_*actionsearch_caption
  &Cerca...
-*_*msearchagainpage_caption
+*_*actionsearchagainpage_caption
  &Ripeti ultima ricerca nella pagina
-*_*msearchkeyword_caption
+*_*actionsearchkeyword_caption
  Cerca per parola c&hiave...
-*_*msearchoperators_caption
+*_*actionsearchoperators_caption
  Cerca con &operatori...
-*_*mebook_caption
+*_*menuebook_caption
  &Ebook
-*_*mcover_caption
+*_*actioncover_caption
  &Copertina
-*_*msummary_caption
+*_*actionsummary_caption
  &Sommario
-*_*mtoc_caption
+*_*actiontoc_caption
  Vedi &TOC
-*_*mremarks_caption
+*_*actionremarks_caption
  Aggiungi/Mostra c&ommenti
-*_*mzoomin_caption
+*_*actionzoomin_caption
  Zoom &+
-*_*mzoomout_caption
+*_*actionzoomout_caption
  Zoom &-
-*_*mback_caption
+*_*actionback_caption
  P&agina precedente
-*_*mforward_caption
+*_*actionforward_caption
  Pagi&na seguente
-*_*mshowframes_caption
+*_*actionnested_caption
  &Mostra cornici
-*_*mgotopage_caption
- &Vai a pagina...
-*_*mhelpmenu_caption
+*_*actionresize_caption
+ &Ridimensiona
+*_*actionsearchagainebook_caption
+ Search again in the ebook...
+*_*menuhelp_caption
  &?
-*_*mabout_caption
+*_*actionabout_caption
  &Informazioni...
-*_*memailoptions_caption
+*_*actionemailoptions_caption
  Opzioni &email...
 *_*toolbarfile_caption
  Principale
@@ -111,71 +107,73 @@ constexpr const char* kMainWindowItalian = R"(
 )";
 
 constexpr const char* kMainWindowEnglish = R"(
-*_*mfile_caption
+*_*menufile_caption
  &File
-*_*mfileopen_caption
+*_*actionopen_caption
  &Open...
-*_*mautoupdate_caption
+*_*actionautomaticupdate_caption
  Automatic &Update...
-*_*msemiautoupdate_caption
+*_*actionsemiautomaticupdate_caption
  &Semi-Automatic Update...
-*_*mprintersetup_caption
+*_*actionprintersetup_caption
  Printer set&up...
-*_*mpagesetup_caption
+*_*actionpagemargins_caption
  Page mar&gins...
-*_*mprint_caption
+*_*actionprint_caption
  &Print...
-*_*mprintcurrent_caption
+*_*actionprintcurrent_caption
  Print &current page
-*_*mprintall_caption
+*_*actionprintall_caption
  Print all
-*_*mprintoptions_caption
+*_*actionprintoptions_caption
  Print options...
-*_*mexit_caption
+*_*actionexit_caption
  E&xit
-*_*mcopymenu_caption
+*_*menucopy_caption
  C&opy
-*_*mcopy_caption
+*_*actioncopy_caption
  &Copy
-*_*mselectall_caption
+*_*actionselectall_caption
  Select &all
-*_*msearchmenu_caption
+*_*menusearch_caption
  &Search
-*_*msearch_caption
+*_*actionsearch_caption
  &Find...
-*_*msearchagainpage_caption
+*_*actionsearchagainpage_caption
  &Repeat last search in the page
-*_*msearchkeyword_caption
+*_*actionsearchkeyword_caption
  Search by &keyword...
-*_*msearchoperators_caption
+*_*actionsearchoperators_caption
  Search with &operators...
-*_*mebook_caption
+*_*menuebook_caption
  &Ebook
-*_*mcover_caption
+*_*actioncover_caption
  &Cover
-*_*msummary_caption
+*_*actionsummary_caption
  &Summary
-*_*mtoc_caption
+*_*actiontoc_caption
  Show &contents
-*_*mremarks_caption
+*_*actionremarks_caption
  Add/Show &remarks
-*_*mzoomin_caption
+*_*actionzoomin_caption
  Zoom &+
-*_*mzoomout_caption
+*_*actionzoomout_caption
  Zoom &-
-*_*mback_caption
+*_*actionback_caption
  &Previous page
-*_*mforward_caption
+*_*actionforward_caption
  &Next page
-*_*mshowframes_caption
+*_*actionnested_caption
  Show &frames
-*_*mgotopage_caption
- &Go to page...
-*_*mhelpmenu_caption
+*_*actionresize_caption
+ &Resize
+*_*actionsearchagainebook_caption
+ Search again in the ebook...
+*_*menuhelp_caption
  &?
-*_*mabout_caption
+*_*actionabout_caption
  &About...
-*_*memailoptions_caption
+*_*actionemailoptions_caption
  &E-mail options...
 *_*toolbarfile_caption
  Main

@@ -18,6 +18,7 @@
 #include "shell/qt/MainFormTexts.h"
 #include "shell/qt/TFabout.h"
 #include "controls/TQzTimer.h"
+#include "lang/qt/TQzLanguager.h"
 #include "text/qt/TOVKbox.h"
 
 #include <QAction>
@@ -126,6 +127,8 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     CreateMenus();
     CreateToolbars();
     CreateStatusBar();
+    // The menus and toolbars speak the language chosen in the options; Italian is built in.
+    TQzLanguager::ApplyReaderTable(this);
 
     Action("ActionCopy")->setEnabled(false);
     options::WriteOption(startup_texts::kOptSkin, "0");
@@ -314,20 +317,25 @@ void TMainForm::CreateMenus() {
     m_recentSeparator = m_fileMenu->addSeparator();
     m_recentSeparator->setObjectName(QStringLiteral("Nrecent"));
     QMenu* copy = menuBar()->addMenu(Q(mt::kMenuCopy));
+    copy->setObjectName(QStringLiteral("MenuCopy"));
     copy->addAction(Action("ActionCopy"));
     copy->addAction(Action("ActionSelectAll"));
     QMenu* search = menuBar()->addMenu(Q(mt::kMenuSearch));
+    search->setObjectName(QStringLiteral("MenuSearch"));
     for (const char* a : {"ActionSearch", "ActionSearchAgainPage", "ActionSearchAgainEbook", "ActionSearchKeyword",
                           "ActionSearchOperators"})
         search->addAction(Action(a));
     QMenu* ebook = menuBar()->addMenu(Q(mt::kMenuEbook));
+    ebook->setObjectName(QStringLiteral("MenuEbook"));
     for (const char* a : {"ActionCover", "ActionSummary", "ActionToc", "ActionRemarks", "ActionZoomIn",
                           "ActionZoomOut", "ActionBack", "ActionForward", "ActionNested", "ActionFullScreen"})
         ebook->addAction(Action(a));
     QMenu* help = menuBar()->addMenu(Q(mt::kMenuHelp));
+    help->setObjectName(QStringLiteral("MenuHelp"));
     help->addAction(Action("ActionAbout"));
     help->addAction(Action("ActionEmailOptions"));
     QMenu* maker = menuBar()->addMenu(Q(mt::kMakerMenu));
+    maker->setObjectName(QStringLiteral("MenuMaker"));
     maker->addAction(Action("ActionMakerSite"));
     // The page's own menu: the items that act in the reader.
     m_popupMenu = new QMenu(this);

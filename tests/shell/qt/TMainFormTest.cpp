@@ -20,6 +20,8 @@
 #include "shell/qt/TDdeServer.h"
 #include "support/TestSupport.h"
 #include "controls/TQzTimer.h"
+#include "lang/LanguageStore.h"
+#include "lang/LanguageTable.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -240,6 +242,41 @@ TEST_F(TMainFormTest, WindowFollowsTheDecodedPresentation) {
             EXPECT_GT(w.height(), 0);
             EXPECT_LE(w.width(), 32767);
             EXPECT_LE(w.height(), 32767);
+        }
+    }
+}
+
+// The window speaks the language chosen in the options, and every entry of its built-in tables
+// reaches a component (a renamed command would silently stay untranslated).
+TEST_F(TMainFormTest, MenusFollowTheChosenLanguage) {
+    struct Case {
+        const char* option;
+        const char* open, *fileMenu, *toolbar, *backHint;
+    };
+    const Case cases[] = {
+        {"", "&Apri...", "&File", "Principale", "Precedente"},
+        {"en", "&Open...", "&File", "Main", "Previous"},
+        {" EN ", "&Open...", "&File", "Main", "Previous"},
+    };
+    for (const Case& c : cases) {
+        options::WriteOption(lang::kOptLanguage, c.option);
+        TMainForm w(Request({}));
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(w.Action("ActionOpen")->text(), QString::fromUtf8(c.open));
+        EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->title(), QString::fromUtf8(c.fileMenu));
+        EXPECT_EQ(w.ToolbarFile()->windowTitle(), QString::fromUtf8(c.toolbar));
+        EXPECT_EQ(w.findChild<QWidget*>("BPrecedente")->toolTip(), QString::fromUtf8(c.backHint));
+    }
+    for (const char* language : {lang::kItalian, lang::kEnglish}) {
+        TMainForm w(Request({}));
+        const lang::LanguageTable table(lang::LanguageStore::Builtin().Table("TMainForm", language));
+        for (const std::string& line : table.Lines()) {
+            if (line.rfind("*_*", 0) != 0) continue;
+            const std::string component = line.substr(3, line.rfind('_') - 3);
+            bool found = false;
+            for (QObject* o : w.findChildren<QObject*>())
+                found = found || o->objectName().toLower().toStdString() == component;
+            EXPECT_TRUE(found) << language << ": " << component;
         }
     }
 }
