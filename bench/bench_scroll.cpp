@@ -12,6 +12,8 @@
 #include "ovkbuild/Templates.h"
 #include "text/qt/FontMapping.h"
 
+#include "Prose.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
@@ -41,63 +43,11 @@ std::string g_bigPath, g_html, g_samplePath;
 double g_viewSeconds = 0, g_editSeconds = 0, g_coldFirstPaint = 0;
 double g_viewFirstPass = 0, g_editFirstPass = 0;
 
-// Words of a made-up language: a vocabulary of kVocabulary words of 1 to 4 syllables, drawn
-// with Zipf frequencies (the k-th most common word k times rarer than the first), as words are
-// in books. A page of one sentence repeated would flatter anything that remembers words.
-constexpr int kVocabulary = 6000;
-
-class Prose {
-public:
-    Prose() {
-        const char* const syllables[] = {"ka", "mor", "vel",  "li", "tan", "se", "ro",  "qui", "de",  "fa",
-                                         "ne", "lu",  "stra", "ob", "pe",  "ri", "gon", "ta",  "ven", "su"};
-        for (int i = 0; i < kVocabulary; ++i) {
-            std::string w;
-            for (int n = 1 + static_cast<int>(Next() % 4); n > 0; --n) w += syllables[Next() % 20];
-            m_words.push_back(w);
-            m_weights.push_back((m_weights.empty() ? 0.0 : m_weights.back()) + 1.0 / (i + 1));
-        }
-    }
-    const std::string& Word() {
-        const double r = static_cast<double>(Next() % 1000000) / 1000000.0 * m_weights.back();
-        const auto it = std::lower_bound(m_weights.begin(), m_weights.end(), r);
-        return m_words[static_cast<std::size_t>(it - m_weights.begin())];
-    }
-    unsigned Next() { return m_seed = m_seed * 1103515245u + 12345u, (m_seed >> 8) & 0xFFFFFF; }
-
-private:
-    unsigned m_seed = 20261210u;
-    std::vector<std::string> m_words;
-    std::vector<double> m_weights;
-};
-
 void MakeInputs() {
     const auto dir = std::filesystem::temp_directory_path() / "morvell-bench-scroll";
     std::filesystem::create_directories(dir);
-    std::string text, html = "<html><body>";
-    Prose prose;
-    for (int i = 0; text.size() < kPageBytes; ++i) {
-        // A paragraph of 20 to 80 words, a few of them bold, in the same bytes on both sides.
-        std::string plain, marked, tagged;
-        const int count = 20 + static_cast<int>(prose.Next() % 61);
-        for (int w = 0; w < count; ++w) {
-            const std::string& word = prose.Word();
-            const bool bold = prose.Next() % 16 == 0;
-            const std::string end = w + 1 == count ? "." : (prose.Next() % 9 == 0 ? ", " : " ");
-            tagged += bold ? "<Y y1 >" + word + "<Y >" + end : word + end;
-            marked += bold ? "<b>" + word + "</b>" + end : word + end;
-        }
-        text += "<Z S0 A" + std::to_string(i % 4) + " >" + tagged;
-        // No space between paragraphs, as on the page: both sides show the same lines.
-        html += "<p style=\"margin:0\" align=\"" +
-                std::string(i % 4 == 0   ? "left"
-                            : i % 4 == 1 ? "right"
-                            : i % 4 == 2 ? "center"
-                                         : "justify") +
-                "\">" + marked + "</p>";
-    }
-    text += '\0';
-    html += "</body></html>";
+    std::string text, html;
+    bench::MakePage(kPageBytes, text, html);
     ovkbuild::Builder b;
     ovkbuild::AddPage(b, "Big", text);
     g_bigPath = (dir / "big.ovk").string();

@@ -4,6 +4,7 @@
 #include "document/TOVKset.h"
 #include "platform/Messages.h"
 #include "platform/Trash.h"
+#include "platform/qt/PngWriter.h"
 #include "platform/qt/QtMessages.h"
 #include "shell/ExitCommand.h"
 #include "shell/FolderRemoval.h"
@@ -152,9 +153,10 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
             if (grabbed) return;
             grabbed = true;
             delete splash.data();
-            // One more turn of the loop so that the page and the status bar are painted.
-            QTimer::singleShot(50, &window, [&]() {
-                if (!window.grab().save(QFile::decodeName(options.snapshot.c_str()), "PNG")) {
+            // One more turn of the loop, so that the layout requests the presentation posted
+            // (bars shown or hidden, the page's frames) are settled; grab() paints itself.
+            QTimer::singleShot(0, &window, [&]() {
+                if (!WritePng(window.grab().toImage(), QFile::decodeName(options.snapshot.c_str()))) {
                     std::fprintf(stderr, "morvell: cannot write %s\n", options.snapshot.c_str());
                     result = 1;
                 }

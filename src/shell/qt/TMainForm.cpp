@@ -76,6 +76,12 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// A window with its title, system menu and every border button.
+Qt::WindowFlags NormalWindowFlags() {
+    return Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+           Qt::WindowMinMaxButtonsHint;
+}
+
 QRect ScreenArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -121,6 +127,10 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     m_creationTop = y();
     m_savedTop = m_creationTop;
     move(x(), screen.bottom() + 1);
+
+    // The flags the presentation gives a normal window: set now, so that presenting an ebook in
+    // the usual mode does not make the window system build the window a second time.
+    setWindowFlags(NormalWindowFlags());
 
     m_document = std::make_unique<TOVKset>();
     CreateActions();
@@ -545,6 +555,13 @@ void TMainForm::StartPresentation(std::int32_t startPage) {
     m_presentationTimer->Value = startPage;
     m_presentationTimer->Text = m_document->Property(mt::kRdWindow);
     m_presentationTimer->Start();
+    // The shared timer would take the step on its next tick, up to 100 ms from now: time in
+    // which an opened ebook shows nothing. The next turn of the event loop is as safe (the open
+    // and its boxes are over by then) and the window is there at once. A later tick finds the
+    // timer stopped; a step still running lets the tick retry.
+    QTimer::singleShot(0, this, [this]() {
+        if (m_presentationTimer && m_presentationTimer->Enabled()) PresentationStep();
+    });
 }
 
 void TMainForm::SetHidden(bool hidden) {
@@ -575,8 +592,8 @@ void TMainForm::PresentationStep() {
     const bool full = p.Full();
 
     // Every change of state, border, menu or bars happens on a hidden window.
-    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (p.mode != 10) flags |= Qt::WindowMinMaxButtonsHint;
+    Qt::WindowFlags flags = NormalWindowFlags();
+    if (p.mode == 10) flags &= ~Qt::WindowMinMaxButtonsHint;
     if (p.noBorder) flags |= Qt::FramelessWindowHint;
     const Qt::WindowStates state = full ? Qt::WindowMaximized : Qt::WindowNoState;
     const bool changes = windowFlags() != flags || (windowState() & ~Qt::WindowActive) != state ||

@@ -83,6 +83,21 @@ protected:
     }
 };
 
+// An opened ebook is presented on the next turn of the event loop, without waiting for the
+// shared timer's tick; the tick that follows finds nothing more to do.
+TEST_F(TMainFormTest, OpenedEbookIsPresentedWithoutWaitingForATick) {
+    TMainForm w(Request({Ebook("quick.ovk")}));
+    QSignalSpy presented(&w, &TMainForm::presented);
+    w.show();
+    w.FirstShow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presented.count(), 1);
+    EXPECT_FALSE(w.PresentationTimer().Enabled());
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 0);
+    Ticks(2);
+    EXPECT_EQ(presented.count(), 1);
+}
+
 TEST_F(TMainFormTest, FirstShowOpensPresentsAndRemembersTheEbook) {
     const std::string path = Ebook("guide.ovk");
     {

@@ -1,0 +1,60 @@
+#include "platform/qt/PngWriter.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+
+namespace morvell {
+
+namespace {
+
+// libpng reports failures by longjmp: nothing with a destructor may live between the setjmp and
+// the calls that can fail, so this part is plain C on prepared rows.
+bool WriteRows(std::FILE* file, const QImage& image, bool alpha) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 2);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height(); ++y) png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool WritePng(const QImage& image, const QString& path) {
+    if (image.isNull()) return false;
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const QByteArray name = QFile::encodeName(path);
+    std::FILE* file = std::fopen(name.constData(), "wb");
+    if (!file) return false;
+    bool ok = WriteRows(file, rows, alpha);
+    ok = std::fclose(file) == 0 && ok;
+    // A half-written picture is worse than none; a device (a pipe, /dev/full) is not ours to remove.
+    std::error_code ec;
+    if (!ok && std::filesystem::is_regular_file(std::filesystem::path(name.constData()), ec)) std::remove(name.constData());
+    return ok;
+}
+
+} // namespace morvell
