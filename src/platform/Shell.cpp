@@ -166,7 +166,9 @@ bool IsAddress(const std::string& s) {
 // fallback xdg-open runs the viewer in the foreground, and then its still running is success.
 constexpr auto kOpenVerdictWait = std::chrono::seconds(4);
 
-int XdgOpen(const std::string& file) {
+// Checks `file` and starts xdg-open for it. A code when it is settled at once (a missing or
+// unreadable file, no xdg-open), else -1 with `pid` the started process.
+int SpawnXdgOpen(const std::string& file, pid_t& pid) {
     if (file.empty()) return kShellNotFound;
     std::string arg = file;
     if (!IsAddress(file)) {
@@ -182,11 +184,15 @@ int XdgOpen(const std::string& file) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     char program[] = "xdg-open";
     char* argv[] = {program, arg.data(), nullptr};
-    pid_t pid = 0;
+    pid = 0;
     int rc = ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return kShellNoViewer;
+    return rc != 0 ? kShellNoViewer : -1;
+}
 
+// Waits for xdg-open's verdict, at most kOpenVerdictWait; a process still running then has
+// started the viewer, and is reaped later so that no zombie stays behind.
+int XdgOpenVerdict(pid_t pid) {
     auto deadline = std::chrono::steady_clock::now() + kOpenVerdictWait;
     while (true) {
         int status = 0;
@@ -206,7 +212,6 @@ int XdgOpen(const std::string& file) {
         }
         if (done < 0 && errno != EINTR) return kShellOk;
         if (std::chrono::steady_clock::now() >= deadline) {
-            // Still running: the viewer is up. Reap it later so no zombie stays behind.
             std::thread([pid] {
                 int status = 0;
                 while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -216,6 +221,34 @@ int XdgOpen(const std::string& file) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+int XdgOpen(const std::string& file) {
+    pid_t pid = 0;
+    const int settled = SpawnXdgOpen(file, pid);
+    return settled >= 0 ? settled : XdgOpenVerdict(pid);
+}
+
+// Where asynchronous verdicts are delivered. Never destroyed: a waiting thread may still look
+// at it while the program ends.
+std::mutex& PosterMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+MainThreadPoster& Poster() {
+    static auto* poster = new MainThreadPoster;
+    return *poster;
+}
+
+void Deliver(const std::function<void(int)>& done, int code) {
+    if (!done) return;
+    MainThreadPoster poster;
+    {
+        std::lock_guard lock(PosterMutex());
+        poster = Poster();
+    }
+    if (poster) poster([done, code]() { done(code); });
+    else done(code);
 }
 
 // Desktop-entry Exec quoting: an argument with a reserved character goes in double quotes,
@@ -378,6 +411,30 @@ int ShellOpen(const std::string& operation, const std::string& file) {
     }
     if (opener) return opener(operation, file);
     return XdgOpen(file);
+}
+
+void ShellOpenAsync(const std::string& operation, const std::string& file, std::function<void(int code)> done) {
+    ShellOpener opener;
+    {
+        std::lock_guard lock(g_openerMutex);
+        opener = g_opener;
+    }
+    if (opener) {
+        Deliver(done, opener(operation, file));
+        return;
+    }
+    pid_t pid = 0;
+    const int settled = SpawnXdgOpen(file, pid);
+    if (settled >= 0) {
+        Deliver(done, settled);
+        return;
+    }
+    std::thread([pid, done = std::move(done)]() { Deliver(done, XdgOpenVerdict(pid)); }).detach();
+}
+
+void SetMainThreadPoster(MainThreadPoster poster) {
+    std::lock_guard lock(PosterMutex());
+    Poster() = std::move(poster);
 }
 
 void SetShellOpener(ShellOpener opener) {

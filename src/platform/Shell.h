@@ -64,6 +64,14 @@ inline constexpr int kShellNoViewer = 31;
 // for every verb and treated as open. Returns 0, 2 (missing file), 5 (not readable) or 31
 // (no viewer: xdg-open missing or failing).
 int ShellOpen(const std::string& operation, const std::string& file);
+// The same without waiting: xdg-open is started at once and its verdict (the same codes) is
+// waited for on a thread of its own, then handed to `done` through the main-thread poster (on
+// the waiting thread when none is installed). A missing file or a missing xdg-open is answered
+// before this returns. Windows never freeze for the seconds a slow desktop takes to answer.
+void ShellOpenAsync(const std::string& operation, const std::string& file, std::function<void(int code)> done);
+// Runs a function on the UI thread; the UI installs one (nullptr: run where it is called).
+using MainThreadPoster = std::function<void(std::function<void()>)>;
+void SetMainThreadPoster(MainThreadPoster poster);
 // The UI (or a test) may replace how files are opened; nullptr restores xdg-open.
 using ShellOpener = std::function<int(const std::string& operation, const std::string& file)>;
 void SetShellOpener(ShellOpener opener);

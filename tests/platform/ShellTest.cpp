@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <mutex>
+
+#include <condition_variable>
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -133,8 +139,8 @@ TEST(Shell, CreateShortcutWritesALauncher) {
 // A stand-in xdg-open on PATH that records its arguments and exits with a chosen code.
 class FakeXdgOpen {
 public:
-    explicit FakeXdgOpen(int exitCode) : m_path("PATH", m_dir.Path().string()) {
-        WriteFile(m_dir / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> \"" +
+    explicit FakeXdgOpen(int exitCode, const std::string& before = "") : m_path("PATH", m_dir.Path().string()) {
+        WriteFile(m_dir / "xdg-open", "#!/bin/sh\n" + before + "\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> \"" +
                                           (m_dir / "args").string() + "\"; done\nexit " +
                                           std::to_string(exitCode) + "\n");
         fs::permissions(m_dir / "xdg-open", fs::perms::owner_all);
@@ -191,6 +197,59 @@ TEST(Shell, ShellOpenPassesOneArgumentAndMapsTheResult) {
         ScopedEnv path("PATH", empty.Path().string()); // no xdg-open at all
         EXPECT_EQ(ShellOpen("open", tricky), kShellNoViewer);
     }
+}
+
+// Opening without waiting: the caller goes on while xdg-open decides, and hears the verdict
+// through the poster; what is settled before xdg-open starts is answered at once.
+TEST(Shell, ShellOpenAsyncAnswersLaterThroughThePoster) {
+    TempDir files;
+    const std::string file = (files / "a.pdf").string();
+    WriteFile(file, "%PDF");
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> codes;
+    int posted = 0;
+    SetMainThreadPoster([&](std::function<void()> work) {
+        {
+            std::lock_guard lock(mutex);
+            ++posted;
+        }
+        work();
+    });
+    const auto done = [&](int code) {
+        std::lock_guard lock(mutex);
+        codes.push_back(code);
+        changed.notify_all();
+    };
+    {
+        // A desktop that takes its time and then finds no viewer.
+        FakeXdgOpen xdg(3, "read line < " + (files / "go").string());
+        ::mkfifo((files / "go").string().c_str(), 0600);
+        ShellOpenAsync("open", file, done);
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(codes.empty()); // still deciding: the caller was not kept waiting
+        }
+        { std::ofstream((files / "go").string()) << "\n"; } // let it finish
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return !codes.empty(); }));
+        EXPECT_EQ(codes.back(), kShellNoViewer);
+        EXPECT_EQ(posted, 1);
+    }
+    ShellOpenAsync("open", (files / "missing.pdf").string(), done);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(codes.size(), 2u);
+        EXPECT_EQ(codes.back(), kShellNotFound);
+    }
+    SetShellOpener([](const std::string&, const std::string&) { return kShellAccessDenied; });
+    ShellOpenAsync("open", file, done);
+    SetShellOpener(nullptr);
+    SetMainThreadPoster(nullptr);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes.back(), kShellAccessDenied);
+    EXPECT_EQ(posted, 3);
 }
 
 TEST(Shell, ShellOpenerCanBeReplaced) {
