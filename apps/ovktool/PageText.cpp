@@ -21,6 +21,44 @@ std::optional<long long> ParseInteger(const std::string& text) {
     return value;
 }
 
+namespace {
+
+// A box text on one line: its carriage returns and line feeds become blanks.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<morvell::TOVKset> OpenEbookFile(const std::string& path, int& exitCode) {
+    exitCode = 1;
+    const auto fail = [&path](const std::string& reason) {
+        std::cerr << "ovktool: " << path << ": " << reason << "\n";
+        return nullptr;
+    };
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return fail("no such file");
+    if (!std::filesystem::is_regular_file(path, ec)) return fail("not a file");
+    // The document explains a failed open in one or two boxes; the first one says why.
+    morvell::RecordingMessages boxes;
+    auto document = std::make_unique<morvell::TOVKset>();
+    bool opened = false;
+    {
+        morvell::ScopedMessages scoped(boxes);
+        opened = document->SetOVKFileName(path);
+    }
+    if (!opened) {
+        const auto& entries = boxes.Entries();
+        return fail(entries.empty() ? std::string("cannot be opened") : OneLine(entries.front().text));
+    }
+    for (const auto& box : boxes.Entries())
+        std::cerr << morvell::StderrMessages::FormatLine(box.caption, box.text) << "\n";
+    exitCode = 0;
+    return document;
+}
+
 std::optional<OpenPage> OpenEbookPage(const std::string& path, const std::string& pageArg, int& exitCode) {
     const std::optional<long long> index = ParseInteger(pageArg);
     if (!index) {

@@ -23,6 +23,11 @@ struct OpenPage {
 // a page that does not exist.
 std::optional<OpenPage> OpenEbookPage(const std::string& path, const std::string& pageArg, int& exitCode);
 
+// Opens the ebook at `path` with its boxes kept off the screen: null (and `exitCode` 1, with one
+// line on stderr naming the file and the reason) when it does not open; the boxes of an open
+// that succeeded go to stderr as "Caption: text" lines.
+std::unique_ptr<morvell::TOVKset> OpenEbookFile(const std::string& path, int& exitCode);
+
 // Parses a whole decimal integer; nullopt for anything else.
 std::optional<long long> ParseInteger(const std::string& text);
 

@@ -1,6 +1,7 @@
 // ovktool presentation FILE: how the reader would present the ebook — the window mode from its
 // header, the start page, and the flags and sizes of its "rdwindow" string — as one JSON object.
 // A file that does not open gives exit 1 and one line on stderr naming the file and the reason.
+#include "PageText.h"
 #include "Verbs.h"
 
 #include "document/TOVKset.h"
@@ -16,42 +17,13 @@ namespace ovktool {
 
 namespace {
 
-// A box text on one line: its carriage returns and line feeds become blanks.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    return text;
-}
-
-int Fail(const std::string& path, const std::string& reason) {
-    std::cerr << "ovktool: " << path << ": " << reason << "\n";
-    return 1;
-}
-
 int RunPresentation(const Args& args) {
     if (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0) return UsageError("presentation");
-    const std::string& path = args[0];
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return Fail(path, "no such file");
-    if (!std::filesystem::is_regular_file(path, ec)) return Fail(path, "not a file");
+    int exitCode = 0;
+    const std::unique_ptr<morvell::TOVKset> document = OpenEbookFile(args[0], exitCode);
+    if (!document) return exitCode;
 
-    // The document explains a failed open in one or two boxes; the first one says why.
-    morvell::RecordingMessages boxes;
-    morvell::TOVKset document;
-    bool opened = false;
-    {
-        morvell::ScopedMessages scoped(boxes);
-        opened = document.SetOVKFileName(path);
-    }
-    if (!opened) {
-        const auto& entries = boxes.Entries();
-        return Fail(path, entries.empty() ? std::string("cannot be opened") : OneLine(entries.front().text));
-    }
-    for (const auto& box : boxes.Entries()) {
-        std::cerr << morvell::StderrMessages::FormatLine(box.caption, box.text) << "\n";
-    }
-
-    const morvell::Presentation p = morvell::PresentationOf(document);
+    const morvell::Presentation p = morvell::PresentationOf(*document);
     nlohmann::ordered_json j;
     j["mode"] = p.mode;
     j["startPage"] = p.startPage;

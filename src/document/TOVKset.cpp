@@ -119,6 +119,11 @@ std::uint32_t RandomBelow(std::uint32_t bound) {
 // --- process-wide seams ----------------------------------------------------------------------
 
 void TOVKset::SetFolderChooser(FolderChooser chooser) { Chooser() = std::move(chooser); }
+
+std::optional<std::string> TOVKset::ChooseFolder(const std::string& statusText) {
+    if (!Chooser()) return std::nullopt;
+    return Chooser()(statusText);
+}
 void TOVKset::SetScreenPixelsPerInch(std::function<int()> ppi) { ScreenPpi() = std::move(ppi); }
 void TOVKset::SetProgramClosing(bool closing) { g_programClosing = closing; }
 void TOVKset::SetDeleteOnCloseAction(DeleteOnCloseAction action) { DeleteAction() = std::move(action); }

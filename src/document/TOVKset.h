@@ -36,6 +36,8 @@ public:
     // folder or nullopt when the user cancels. The UI installs one over TPathDialog.
     using FolderChooser = std::function<std::optional<std::string>(const std::string& statusText)>;
     static void SetFolderChooser(FolderChooser chooser);
+    // Asks through the installed chooser; nullopt when none is installed or the user cancels.
+    static std::optional<std::string> ChooseFolder(const std::string& statusText);
     // Pixels per inch of the screen, written into the header of a new document. The UI
     // installs the screen's value; without one 96 is used.
     static void SetScreenPixelsPerInch(std::function<int()> ppi);

@@ -14,6 +14,18 @@ inline constexpr const char* kEmptyUpgradeLink = "http://";
 inline constexpr const char* kAutorunFile = "autorun.inf";
 inline constexpr const char* kWebAddress = "www.morvell.example.org";
 
+// Links that hand files to other programs.
+inline constexpr const char* kLoading = "Caricamento in corso...";
+inline constexpr const char* kSaveFilter = "(*.*)";
+inline constexpr const char* kCannotDelete = "Non riesco a cancellare: ";
+inline constexpr const char* kSaveWriteError = "Errore nella scrittura file ";
+inline constexpr const char* kSaveWriteErrorEnd = "; (MSWin CopyFile Fails)";
+inline constexpr const char* kSaveReadError = "Errore nella lettura file:";
+inline constexpr const char* kRegistryEmpty = "La chiave di registro indicata risulta vuota! (";
+inline constexpr const char* kParamsFile = "params.txt";
+inline constexpr const char* kParamsStem = "params";
+inline constexpr const char* kInsertCd = "Per favore inserisci CD/DVD con etichetta: ";
+
 // Options.
 inline constexpr const char* kOptMaxCacheImg = "maxCacheImg";
 inline constexpr const char* kOptWRemark = "WRemark";

@@ -1,16 +1,27 @@
 #include "shell/qt/QtServices.h"
 
 #include "pageview/qt/PageControls.h"
+#include "document/TOVKset.h"
 #include "platform/Shell.h"
+#include "platform/qt/TPathDialog.h"
 #include "platform/qt/QtMessages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMetaObject>
 
 namespace morvell {
 
 void InstallQtServices(bool messageBoxes) {
-    if (messageBoxes) InstallQtPlatform();
+    if (messageBoxes) {
+        InstallQtPlatform();
+        // The folder chooser of "cddrive:" links and of ebooks on a disc that is not in.
+        TOVKset::SetFolderChooser([](const std::string& statusText) -> std::optional<std::string> {
+            TPathDialog dialog(QApplication::activeWindow());
+            dialog.SetStatusText(QString::fromStdString(statusText));
+            if (!dialog.Execute()) return std::nullopt;
+            return dialog.Directory().toStdString();
+        });
+    }
     InstallPageControls();
     // Answers that arrive on worker threads (the verdict of an opened file) are handled where
     // the windows live; once the application is gone there is nobody left to tell.

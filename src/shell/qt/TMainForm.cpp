@@ -15,10 +15,15 @@
 #include "platform/Options.h"
 #include "shell/StartupSwitches.h"
 #include "shell/StartupTexts.h"
+#include "shell/LinkText.h"
 #include "shell/qt/MainFormTexts.h"
+#include "shell/qt/RunLinks.h"
+#include "document/TOVKsetTexts.h"
 #include "shell/qt/TFabout.h"
 #include "controls/TQzTimer.h"
 #include "lang/qt/TQzLanguager.h"
+#include "text/TOVKparag.h"
+#include "text/TOVKTextAttributes.h"
 #include "text/qt/TOVKbox.h"
 
 #include <QAction>
@@ -59,7 +64,6 @@ constexpr int kDefaultHeight = 600;
 constexpr int kSplitterWidth = 3;
 constexpr int kMaxRecent = 5;
 constexpr int kMinZoom = 5, kMaxZoom = 20;
-constexpr int kMaxPageDigits = 12;
 constexpr int kTreeTag = 1, kAutorunTag = 2;
 constexpr const char* kToolbarKey = "\\Software\\BQ\\Vosk3.0rd\\toolbar";
 
@@ -309,7 +313,7 @@ void TMainForm::CreateActions() {
         about.exec();
     });
     make("ActionEmailOptions", mt::kEmailOptions, seam(m_seams.emailOptions));
-    make("ActionMakerSite", mt::kMakerSite, []() { ShellOpen("open", std::string("http://") + mt::kWebAddress); });
+    make("ActionMakerSite", mt::kMakerSite, []() { ShellOpenAsync("open", std::string("http://") + mt::kWebAddress, {}); });
     make("ActionFullScreen", "Full screen", [this]() {
         setWindowState(windowState() ^ Qt::WindowFullScreen);
     }, {QKeySequence::FullScreen, QKeySequence(Qt::Key_F11)});
@@ -672,41 +676,92 @@ void TMainForm::ReadOnlyCommands() {
 
 // --- links -------------------------------------------------------------------------------------------------------
 
-void TMainForm::FollowLinkText(const std::string& link, bool force) {
-    std::string rest;
-    if (link.rfind(startup_texts::kVoskPrefix, 0) == 0) rest = link.substr(std::string(startup_texts::kVoskPrefix).size());
-    else if (link.rfind("vosk:", 0) == 0) rest = link.substr(5);
-    else return;
-    const std::size_t bar = rest.find('|');
-    std::string path = rest.substr(0, bar);
-    std::optional<std::int32_t> page;
-    if (bar != std::string::npos && bar + 1 < rest.size()) {
-        const std::string digits = rest.substr(bar + 1, kMaxPageDigits);
-        long long v = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), v);
-        page = static_cast<std::int32_t>(std::clamp<long long>(v, 0, INT32_MAX));
+void TMainForm::FollowLinkText(const std::string& text, bool force) {
+    const LinkText link = ParseLinkText(text);
+    if (link.kind != LinkKind::Ebook) return; // an empty path leads nowhere
+    const std::string open = m_document->OVKFileName();
+    const std::string base =
+        open.empty() ? m_request.currentFolder : fs::absolute(fs::path(open)).parent_path().string();
+    const auto resolveWith = [this](bool mayAsk) {
+        return [this, mayAsk](const std::string& path) -> std::optional<std::string> {
+            const std::string resolved = m_document->ResolveCdFolder(path, mayAsk);
+            const std::string stored = options::ReadKey(texts::kCdDriveKey, texts::kCdDriveValue);
+            if (stored.empty() || stored == options::kNotFound) return std::nullopt;
+            return resolved;
+        };
+    };
+    EbookTarget target = ResolveEbookLink(link, open, base, resolveWith(true));
+    if (HasCdDriveMarker(text)) {
+        // A CD folder that has gone, or that does not hold the file, is forgotten.
+        const std::string stored = options::ReadKey(texts::kCdDriveKey, texts::kCdDriveValue);
+        if (!FolderExists(stored) || !target.path || !FileExists(*target.path))
+            options::WriteKey(texts::kCdDriveKey, texts::kCdDriveValue, "");
     }
-    if (path.empty()) return;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    const bool same = !m_document->OVKFileName().empty() && Lower(path) == Lower(m_document->OVKFileName());
-    if (!same && fs::path(path).is_relative()) {
-        const fs::path base = m_document->OVKFileName().empty() ? fs::path(m_request.currentFolder)
-                                                                : fs::path(m_document->OVKFileName()).parent_path();
-        path = (base / path).lexically_normal().string();
-    }
+    if (!target.path || !FileExists(*target.path))
+        target = ResolveEbookLink(link, open, base, resolveWith(link.barWithoutPage));
+    std::string path = target.path.value_or(link.path);
     if (!FileExists(path)) {
-        Msg().Warning(startup_texts::kFileNotFound + path);
-        return;
+        // The ebook may be on a disc that is not in: ask for the folder it is in until it is
+        // found or the user gives up.
+        std::string name = path;
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        name = fs::path(name).filename().string();
+        while (!name.empty() && !FileExists(path)) {
+            const std::optional<std::string> folder =
+                TOVKset::ChooseFolder(mt::kInsertCd + fs::path(name).stem().string());
+            if (!folder) break;
+            path = (fs::path(*folder) / name).string();
+        }
+        if (!FileExists(path)) {
+            Msg().Warning(startup_texts::kFileNotFound + path);
+            return;
+        }
+        target.sameEbook = false;
     }
     bool opened = false;
-    if (!same) {
+    if (!target.sameEbook) {
         if (!OpenEbook(path)) return;
         opened = true;
     }
-    const std::int32_t target = page.value_or(m_document->CoverPage());
-    if (force || opened) StartPresentation(target);
-    else ShowMainPage(target);
+    const std::int32_t page = target.page.value_or(m_document->CoverPage());
+    if (force || opened) StartPresentation(page);
+    else ShowMainPage(page);
+}
+
+namespace {
+
+// The body of a text box (its header and footer left out) as if it were all selected, without
+// touching the selection the user sees.
+class WholeBody : public SelectionSource {
+public:
+    explicit WholeBody(const TOVKbox& box) : m_box(box) {
+        const int count = static_cast<int>(box.Paragraphs().size());
+        m_start = {std::min(box.HeaderCount(), count), 0};
+        const int last = count - box.FooterCount() - 1;
+        m_end = last >= m_start.paragraph
+                    ? TextPoint{last, static_cast<int>(box.Paragraphs()[static_cast<std::size_t>(last)]->Text().size())}
+                    : m_start;
+    }
+    const ParagraphList& SourceParagraphs() const override { return m_box.Paragraphs(); }
+    TextPoint SourceSelectionStart() const override { return m_start; }
+    TextPoint SourceSelectionEnd() const override { return m_end; }
+    TextPoint SourceCaret() const override { return m_start; }
+    TOVKtesto* SourceTextObject() const override { return m_box.SourceTextObject(); }
+    TOVKset* SourceDocument() const override { return m_box.SourceDocument(); }
+
+private:
+    const TOVKbox& m_box;
+    TextPoint m_start, m_end;
+};
+
+} // namespace
+
+std::string TMainForm::CurrentBoxText() const {
+    const TOVKbox* box = m_editor->ActiveTextBox();
+    if (!box) return {};
+    WholeBody body(*box);
+    return TOVKTextAttributes(&body).WritePlainText();
 }
 
 void TMainForm::ShowMainPage(std::int32_t page) {
@@ -734,13 +789,27 @@ void TMainForm::EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKog
         return;
     case TOggettiHel::internetLink: {
         const std::string text = CodePage::ToUtf8(link->Record().Str(5, 127), m_document->CharSet());
-        if (text.rfind("vosk:", 0) == 0) {
+        const LinkText parsed = ParseLinkText(text);
+        switch (parsed.kind) {
+        case LinkKind::Ebook:
             FollowLinkText(text, false);
-        } else if (text.rfind("run:", 0) == 0 || text.rfind("runm:", 0) == 0 || text.rfind("save:", 0) == 0 ||
-                   text.rfind("dump:", 0) == 0 || text.rfind("prog:", 0) == 0) {
-            // Programs and files named by links are the file-link windows' work.
-        } else {
-            ReportShellError(ShellOpen("open", text), text);
+            break;
+        case LinkKind::Shell:
+            ShellOpenAsync("open", text, [text](int code) { ReportShellError(code, text); });
+            break;
+        case LinkKind::None:
+            break;
+        default: {
+            RunLinkContext context;
+            context.document = m_document.get();
+            context.link = link;
+            context.programFolder = m_request.programFolder;
+            context.parent = this;
+            context.currentText = [this]() { return CurrentBoxText(); };
+            if (PrepareRunLink) PrepareRunLink(context);
+            FollowRunLink(parsed, context);
+            break;
+        }
         }
         return;
     }
@@ -966,7 +1035,7 @@ void TMainForm::RunAutorun() {
             // A program opens through the desktop, from an argument vector: no shell reads the
             // stored text, whatever it holds.
             if (OpenProgram) OpenProgram(entry.path);
-            else ShellOpen("open", entry.path);
+            else ShellOpenAsync("open", entry.path, {});
             m_started.push_back(entry.path);
         } catch (const std::exception&) {
             // One entry that cannot start does not stop the others.
@@ -1013,7 +1082,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_panels[2] && event->type() == QEvent::MouseButtonPress) {
         const std::string address = m_panels[2]->text().toStdString();
-        if (address.rfind("www.", 0) == 0) ShellOpen("open", "http://" + address);
+        if (address.rfind("www.", 0) == 0) ShellOpenAsync("open", "http://" + address, {});
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -35,6 +35,7 @@ class TOVKoggetto;
 class TOVKorderedTree;
 class TOVKset;
 class TQzSingleTimer;
+struct RunLinkContext;
 
 struct StartupRequest {
     std::vector<std::string> args; // the command line without the program name
@@ -99,6 +100,11 @@ public:
     const std::vector<std::string>& StartedPrograms() const { return m_started; }
     // The programs of the autorun list are opened through this (tests record them).
     std::function<int(const std::string& path)> OpenProgram;
+    // Run-style links ("run:", "save:", "prog:" …) pass their context through this before they
+    // are followed, so that tests can answer the save dialog and record started programs.
+    std::function<void(RunLinkContext&)> PrepareRunLink;
+    // The text of the current text box, as a "dump:" link hands it over.
+    std::string CurrentBoxText() const;
 
     // --- commands -------------------------------------------------------------------------------
     void ZoomIn();
