@@ -18,6 +18,8 @@
 #include "platform/Options.h"
 #include "shell/qt/SplashFirstMessages.h"
 #include "shell/qt/TDdeServer.h"
+#include "shell/qt/RunLinks.h"
+#include "platform/Shell.h"
 #include "support/TestSupport.h"
 #include "controls/TQzTimer.h"
 #include "lang/LanguageStore.h"
@@ -40,6 +42,7 @@
 
 using namespace morvell;
 using morvell::test::TempHome;
+using morvell::test::ReadFile;
 using morvell::test::WriteFile;
 namespace fs = std::filesystem;
 
@@ -337,6 +340,109 @@ TEST_F(TMainFormTest, LinksHistoryAndTheChapterTreeFollowThePage) {
     w.FollowLinkText("vosk:gone.ovk|2", false);
     EXPECT_EQ(messages.Texts().back(), "File non trovato: " + (home.Path() / "gone.ovk").string());
     EXPECT_EQ(editor->MainPageNumber(), 1);
+}
+
+// Links that hand files to programs: each goes to xdg-open or to a program as one argument,
+// never through a shell, and says what went wrong in the described boxes.
+TEST_F(TMainFormTest, RunStyleLinksHandFilesToProgramsWithoutAShell) {
+    fs::create_directories(home.Path() / "doc");
+    WriteFile(home.Path() / "doc" / "a b;$(x).txt", "hello");
+    const char* const links[] = {"run:doc\\a b;$(x).txt", "runm:DOC\\A B;$(X).TXT", "save:doc\\a b;$(x).txt",
+                                 "save:missing.txt", "prog:\\Software\\Test\\Viewer", "prog:\\Software\\Test\\Nothing",
+                                 "dump:\\Software\\Test\\Viewer", "prog:table.csv", "http://example.org/a b"};
+    std::vector<std::int32_t> refs;
+    const std::string path = Ebook("links.ovk", [&](ovkbuild::Builder& b) {
+        for (const char* l : links) refs.push_back(ovkbuild::AddInternetLink(b, l));
+    });
+    options::WritePath("\\Software\\Test\\Viewer", "/opt/my viewer/view");
+    std::vector<std::string> opened;
+    SetShellOpener([&](const std::string&, const std::string& file) {
+        opened.push_back(file);
+        return kShellOk;
+    });
+    std::vector<std::pair<std::string, std::string>> started;
+    TMainForm w(Request({path}));
+    w.PrepareRunLink = [&](RunLinkContext& c) {
+        c.chooseSaveName = [&](const std::string& suggested) {
+            EXPECT_EQ(suggested, "a b;$(x).txt");
+            return (home.Path() / "copy.txt").string();
+        };
+        c.startProgram = [&](const std::string& program, const std::string& argument) {
+            started.emplace_back(program, ReadFile(argument));
+            return true;
+        };
+    };
+    w.show();
+    w.FirstShow();
+    QCoreApplication::processEvents();
+    const auto follow = [&](std::size_t i) {
+        messages.Clear();
+        opened.clear();
+        started.clear();
+        TOVKoggetto* link = w.Document()->Object(TOggettiHel::internetLink, refs[i]);
+        ASSERT_NE(link, nullptr);
+        emit w.Editor()->PageViews().at(0)->linkClicked(link, 0);
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    };
+    const std::string file = (home.Path() / "doc" / "a b;$(x).txt").string();
+    follow(0);
+    EXPECT_EQ(opened, std::vector<std::string>{file});
+    follow(1); // letter case found on the disk
+    EXPECT_EQ(opened, std::vector<std::string>{file});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Caricamento in corso..."});
+    follow(2);
+    EXPECT_EQ(ReadFile(home.Path() / "copy.txt"), "hello");
+    follow(3);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Errore nella lettura file:" + (home.Path() / "missing.txt").string()});
+    follow(4);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, "/opt/my viewer/view");
+    follow(5); // an empty value: said, and the data opened as it is
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"La chiave di registro indicata risulta vuota! (\\Software\\Test\\Nothing)"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]).extension(), ".txt"); // params.txt, or a fresh name beside it
+    follow(6); // the page's text goes to the program
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].second, "cover");
+    follow(7);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]).extension(), ".csv");
+    follow(8);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://example.org/a b"});
+    SetShellOpener(nullptr);
+}
+
+// An ebook that is not where the link says is looked for in the folders the user chooses,
+// until it is found or the user gives up.
+TEST_F(TMainFormTest, MissingEbookIsLookedForInChosenFolders) {
+    const std::string path = Ebook("here.ovk");
+    fs::create_directories(home.Path() / "disc");
+    Ebook("disc/away.ovk");
+    std::vector<std::string> asked;
+    std::vector<std::optional<std::string>> answers = {(home.Path() / "nowhere").string(),
+                                                       (home.Path() / "disc").string()};
+    TOVKset::SetFolderChooser([&](const std::string& status) -> std::optional<std::string> {
+        asked.push_back(status);
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    });
+    TMainForm w(Request({path}));
+    w.show();
+    w.FirstShow();
+    QCoreApplication::processEvents();
+    w.FollowLinkText("vosk:elsewhere\\away.ovk|2", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, std::vector<std::string>(2, "Per favore inserisci CD/DVD con etichetta: away"));
+    EXPECT_EQ(w.CurrentFile(), (home.Path() / "disc" / "away.ovk").string());
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 2);
+    // Giving up says which file was missing.
+    asked.clear();
+    w.FollowLinkText("vosk:gone.ovk", false);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(messages.Texts().back(), "File non trovato: " + (home.Path() / "disc" / "gone.ovk").string());
+    TOVKset::SetFolderChooser(nullptr);
 }
 
 // A contents frame's special links show their pages in the frame they name; a name no frame
