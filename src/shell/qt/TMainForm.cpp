@@ -3,9 +3,11 @@
 #include "document/TOVKset.h"
 #include "document/qt/TOVKorderedTree.h"
 #include "frames/qt/TInsiemeCornici.h"
+#include "objects/PageCopy.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "pageview/qt/TOVKpage.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -779,8 +781,10 @@ void TMainForm::EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKog
         ~Enable() { e->setEnabled(true); }
     } enable{m_editor};
     if (!link) return;
-    auto* view = qobject_cast<TOVKpage*>(source);
     const bool fromFrameSet = qobject_cast<TOVKCustomFrameSet*>(source) != nullptr;
+    // A text box, a picture, a zone or a page: each lives in a page view.
+    TOVKpage* view = nullptr;
+    for (QObject* o = source; o && !view; o = o->parent()) view = qobject_cast<TOVKpage*>(o);
     if (!view && !fromFrameSet) return;
     switch (link->Kind()) {
     case TOggettiHel::testoHtml:
@@ -814,42 +818,107 @@ void TMainForm::EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKog
         return;
     }
     case TOggettiHel::genLink:
+        if (m_seams.fileLink) m_seams.fileLink(link);
+        return;
     case TOggettiHel::zipLink:
         return;
-    case TOggettiHel::speclink: {
-        const OVKRecord& r = link->Record();
-        const int subKind = r.U8(4);
-        const std::int32_t anchor = r.I32(9);
-        if (subKind == 2 && anchor == -2) {
-            close();
-            return;
-        }
-        if (subKind != 1) return;
-        const std::int32_t targetRef = r.I32(13);
-        TOVKoggetto* target = nullptr;
-        if (view && view->DisplayCopy()) target = view->DisplayCopy()->ResolveLocal(targetRef);
-        if (!target) target = m_document->ObjectByRef(targetRef);
-        const int mode = r.U8(18);
-        const std::string name = r.Str(19, 19);
-        if (mode == 6) {
-            m_editor->ScrollToAnchor(anchor);
-            return;
-        }
-        if (!target) return;
-        if (mode == 0 && view) {
-            m_editor->ShowInFrameOf(view, target, anchor, 0);
-        } else if (mode == 1 && m_editor->ShowInNamedFrame(name, target, anchor, 0)) {
-        } else if (target->Kind() == TOggettiHel::testoHtml) {
-            ShowMainPage(target->Index());
-            m_editor->ScrollToAnchor(anchor);
-        }
+    case TOggettiHel::speclink:
+        FollowSpecialLink(source, view, link);
+        return;
+    case TOggettiHel::shortObj: {
+        // A marker that names a special link, as the page it is on sees it.
+        if (!m_editor->ReadOnly() || !view || !view->DisplayCopy() || source != view) return;
+        TOVKoggetto* target = view->DisplayCopy()->ResolveLocal(link->Record().I32(5));
+        if (target && target->Kind() == TOggettiHel::speclink) FollowSpecialLink(source, view, target);
         return;
     }
-    case TOggettiHel::shortObj:
-        return;
     default:
         Msg().Information(mt::kNotSupported);
         return;
+    }
+}
+
+void TMainForm::FollowSpecialLink(QObject* source, TOVKpage* view, TOVKoggetto* link) {
+    const OVKRecord& r = link->Record();
+    const int subKind = r.U8(4);
+    const std::int32_t anchor = r.I32(9);
+    const std::string name = r.Str(19, 19);
+    TOVKtesto* page = view ? view->DisplayCopy() : nullptr;
+    switch (subKind) {
+    case 1:
+        break; // below
+    case 2:
+        if (anchor == -2 || LowerAscii(name) == "_root") close();
+        else if (m_seams.closeWindow) m_seams.closeWindow(name);
+        return;
+    case 3:
+        if (m_seams.search) m_seams.search(1);
+        return;
+    case 4:
+    case 5: {
+        // The sequence is the stored page's, not its display copy's.
+        TOVKoggetto* stored = view ? m_document->Object(TOggettiHel::testoHtml, view->PageIndex()) : nullptr;
+        if (!stored) return;
+        const std::int32_t next = subKind == 4 ? PreviousInSequence(*stored) : NextInSequence(*stored);
+        if (next >= 0) ShowMainPage(next);
+        return;
+    }
+    case 7:
+        if (m_seams.addToCart) m_seams.addToCart(link);
+        return;
+    case 8:
+        if (m_seams.printFrame) m_seams.printFrame(source);
+        return;
+    case 9:
+        if (LowerAscii(name) == "_showprint") {
+            if (m_seams.print) m_seams.print();
+        } else if (m_seams.printNamed) {
+            m_seams.printNamed(name);
+        }
+        return;
+    case 10:
+        if (m_seams.runPlugin) m_seams.runPlugin(link);
+        return;
+    case 11:
+        if (m_seams.showCart) m_seams.showCart();
+        return;
+    default:
+        return; // 6 and anything unknown: no action
+    }
+    // A local link, only in the reader's read-only state.
+    if (!m_editor->ReadOnly()) return;
+    const int mode = r.U8(18);
+    if (mode == 6) {
+        m_editor->ScrollToAnchor(anchor);
+        return;
+    }
+    const std::int32_t targetRef = r.I32(13);
+    TOVKoggetto* target = page ? page->ResolveLocal(targetRef) : nullptr;
+    if (!target) target = m_document->ObjectByRef(targetRef);
+    if (!target) return;
+    switch (mode) {
+    case 0:
+        if (view && m_editor->ShowInFrameOf(view, target, anchor, 0)) return;
+        break;
+    case 1:
+        if (m_editor->ShowInNamedFrame(name, target, anchor, 0)) return;
+        // No frame of that name: a new separate window, once there are any.
+        if (m_seams.separateWindow) {
+            m_seams.separateWindow(target, 3, name, anchor, source);
+            return;
+        }
+        break;
+    case 2:
+    case 3:
+    case 4:
+        if (m_seams.separateWindow) m_seams.separateWindow(target, mode, name, anchor, source);
+        return;
+    default:
+        break;
+    }
+    if (target->Kind() == TOggettiHel::testoHtml) {
+        ShowMainPage(target->Index());
+        m_editor->ScrollToAnchor(anchor);
     }
 }
 

@@ -32,6 +32,7 @@ namespace morvell {
 class TInsiemeCornici;
 class TOVKCustomFrameSet;
 class TOVKoggetto;
+class TOVKpage;
 class TOVKorderedTree;
 class TOVKset;
 class TQzSingleTimer;
@@ -52,6 +53,14 @@ struct MainFormSeams {
     std::function<void()> searchAgainInPage, searchAgainInEbook;
     std::function<void()> emailOptions, automaticUpdate, semiAutomaticUpdate;
     std::function<void(std::int32_t page)> loadRemark, saveRemark;
+    // Links whose windows come later: the cart, printing a frame, plug-ins, file links and
+    // separate windows (target modes 2, 3 and 4, and a named frame that does not exist).
+    std::function<void(TOVKoggetto* link)> addToCart, runPlugin, fileLink;
+    std::function<void()> showCart;
+    std::function<void(QObject* source)> printFrame;
+    std::function<void(const std::string& name)> printNamed, closeWindow;
+    std::function<void(TOVKoggetto* target, int mode, const std::string& name, std::int32_t anchor, QObject* source)>
+        separateWindow;
 };
 
 class TMainForm : public QMainWindow {
@@ -142,6 +151,7 @@ private:
     void CreateStatusBar();
     void CreateSidePanels();
     void EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKoggetto* link);
+    void FollowSpecialLink(QObject* source, TOVKpage* view, TOVKoggetto* link);
     void EditorPageChanged();
     void EditorPageChanging();
     void UpdateCaption();

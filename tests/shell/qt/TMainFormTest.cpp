@@ -477,6 +477,65 @@ TEST_F(TMainFormTest, SpecialLinksShowTheirPagesInNamedFrames) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+// Every sub-type of a special link: the ones the main window acts on itself, and the ones that
+// reach the windows other parts add through their seams.
+TEST_F(TMainFormTest, SpecialLinkSubTypesReachTheirTargets) {
+    std::vector<std::int32_t> s;
+    const std::string path = Ebook("special.ovk", [&](ovkbuild::Builder& b) {
+        // Pages 0, 1 and 3 form a browse sequence: 0 -> 1 -> 3.
+        for (auto [index, position] : {std::pair{0, 0}, {1, 1}, {2, -1}, {3, 5}})
+            b.RecordAt(TOggettiHel::testoHtml, static_cast<std::size_t>(index))
+                .I16(77, 4)                                  // browse group
+                .I16(79, static_cast<std::int16_t>(position)) // position in it
+                .U8(189, 0);                                  // in the sequence
+        s.push_back(ovkbuild::AddSpeclink(b, 3, -1));                   // 0 keyword search
+        s.push_back(ovkbuild::AddSpeclink(b, 5, -1));                   // 1 next page
+        s.push_back(ovkbuild::AddSpeclink(b, 4, -1));                   // 2 previous page
+        s.push_back(ovkbuild::AddSpeclink(b, 7, -1));                   // 3 cart
+        s.push_back(ovkbuild::AddSpeclink(b, 8, -1));                   // 4 print this frame
+        s.push_back(ovkbuild::AddSpeclink(b, 9, -1, 0, "_SHOWPRINT"));  // 5 print dialog
+        s.push_back(ovkbuild::AddSpeclink(b, 9, -1, 0, "Side"));        // 6 print a named frame
+        s.push_back(ovkbuild::AddSpeclink(b, 10, -1));                  // 7 plug-in
+        s.push_back(ovkbuild::AddSpeclink(b, 11, -1));                  // 8 show the cart
+        s.push_back(ovkbuild::AddSpeclink(b, 2, -1, 0, "Popup"));       // 9 close a separate window
+        s.push_back(ovkbuild::AddSpeclink(b, 6, -1));                   // 10 nothing
+        s.push_back(ovkbuild::AddSpeclink(b, 1, 2, 3, "New"));          // 11 page 2 in a new window
+        s.push_back(ovkbuild::AddSpeclink(b, 1, 2, 4, "Pop"));          // 12 page 2 in a pop-up
+    });
+    std::vector<std::string> calls;
+    TMainForm w(Request({path}));
+    MainFormSeams& seams = w.Seams();
+    seams.search = [&](int page) { calls.push_back("search " + std::to_string(page)); };
+    seams.addToCart = [&](TOVKoggetto*) { calls.push_back("cart"); };
+    seams.printFrame = [&](QObject* source) { calls.push_back(source ? "print frame" : "print nothing"); };
+    seams.print = [&]() { calls.push_back("print dialog"); };
+    seams.printNamed = [&](const std::string& name) { calls.push_back("print " + name); };
+    seams.runPlugin = [&](TOVKoggetto*) { calls.push_back("plug-in"); };
+    seams.showCart = [&]() { calls.push_back("show cart"); };
+    seams.closeWindow = [&](const std::string& name) { calls.push_back("close " + name); };
+    seams.separateWindow = [&](TOVKoggetto* target, int mode, const std::string& name, std::int32_t, QObject*) {
+        calls.push_back("window " + std::to_string(mode) + " " + name + " " + std::to_string(target->Index()));
+    };
+    w.show();
+    w.FirstShow();
+    QCoreApplication::processEvents();
+    const auto click = [&](std::size_t i) {
+        emit w.Editor()->PageViews().at(0)->linkClicked(w.Document()->Object(TOggettiHel::speclink, s[i]), 0);
+        QCoreApplication::processEvents();
+    };
+    click(1);
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 1);
+    click(1); // page 2 is outside the sequence
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 3);
+    click(2);
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 1);
+    for (std::size_t i : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) click(i);
+    EXPECT_EQ(calls, (std::vector<std::string>{"search 1", "cart", "print frame", "print dialog", "print Side", "plug-in",
+                                               "show cart", "close Popup", "window 3 New 2", "window 4 Pop 2"}));
+    EXPECT_TRUE(messages.Entries().empty());
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(TMainFormTest, ZoomStopsAtItsLimits) {
     TMainForm w(Request({Ebook("z.ovk")}));
     w.FirstShow();
