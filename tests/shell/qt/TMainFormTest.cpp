@@ -536,6 +536,34 @@ TEST_F(TMainFormTest, SpecialLinkSubTypesReachTheirTargets) {
     EXPECT_TRUE(w.isVisible());
 }
 
+// The five most recent ebooks, oldest first: a reopened one moves to the end, a sixth pushes the
+// oldest out, the file menu lists them after its separator, and they are saved at the end.
+TEST_F(TMainFormTest, RecentFilesRotateAndAreSaved) {
+    std::vector<std::string> books;
+    for (int i = 0; i < 6; ++i) books.push_back(Ebook("r" + std::to_string(i) + ".ovk"));
+    const std::vector<std::string> want{books[2], books[3], books[4], books[1], books[5]};
+    {
+        TMainForm w(Request({}));
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.OpenEbook(books[static_cast<std::size_t>(i)]));
+        ASSERT_TRUE(w.OpenEbook(books[1]));
+        EXPECT_EQ(w.RecentFiles(), (std::vector<std::string>{books[0], books[2], books[3], books[4], books[1]}));
+        ASSERT_TRUE(w.OpenEbook(books[5]));
+        EXPECT_EQ(w.RecentFiles(), want);
+        // The menu's last items, after the separator, in the same order.
+        const QList<QAction*> items = w.findChild<QMenu*>("MenuFile")->actions();
+        const auto separator = std::find_if(items.begin(), items.end(),
+                                            [](QAction* a) { return a->objectName() == QLatin1String("Nrecent"); });
+        ASSERT_NE(separator, items.end());
+        std::vector<std::string> listed;
+        for (auto it = separator + 1; it != items.end(); ++it) listed.push_back((*it)->text().toStdString());
+        EXPECT_EQ(listed, want);
+    }
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(options::ReadSection("RecentFile", std::to_string(i)), want[i]);
+    TMainForm again(Request({}));
+    EXPECT_EQ(again.RecentFiles().size(), 5u);
+    EXPECT_EQ(again.RecentFiles().back(), books[5]);
+}
+
 TEST_F(TMainFormTest, ZoomStopsAtItsLimits) {
     TMainForm w(Request({Ebook("z.ovk")}));
     w.FirstShow();
