@@ -94,15 +94,35 @@ std::string AnsiCase::Lower(std::string_view text) const {
     return out;
 }
 
-void AnsiCase::LowerInPlace(std::string& text) const {
-    for (char& c : text) c = Lower(c);
-}
+void AnsiCase::LowerInPlace(std::string& text) const { LowerRange(text.data(), text.size()); }
 
 void AnsiCase::AppendLower(std::string& out, std::string_view text) const {
     const std::size_t at = out.size();
-    out.resize(at + text.size());
-    char* dst = out.data() + at;
-    for (std::size_t i = 0; i < text.size(); ++i) dst[i] = Lower(text[i]);
+    out.append(text);
+    LowerRange(out.data() + at, text.size());
+}
+
+void AnsiCase::LowerRange(char* text, std::size_t size) const {
+    // Searches fold whole ebooks: blocks of plain ASCII, most of any text, fold by arithmetic
+    // the compiler turns into vector code; a block with a byte from 0x80 up goes through the
+    // table. Every code page here leaves ASCII as ASCII, so both ways give the same bytes.
+    constexpr std::size_t kBlock = 32;
+    std::size_t i = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(text);
+    for (; i + kBlock <= size; i += kBlock) {
+        unsigned char high = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) high |= bytes[i + k];
+        if (high & 0x80) {
+            for (std::size_t k = 0; k < kBlock; ++k) bytes[i + k] = m_lower[bytes[i + k]];
+        } else {
+            for (std::size_t k = 0; k < kBlock; ++k) {
+                const unsigned char c = bytes[i + k];
+                bytes[i + k] =
+                    static_cast<unsigned char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+            }
+        }
+    }
+    for (; i < size; ++i) bytes[i] = m_lower[bytes[i]];
 }
 
 } // namespace morvell

@@ -23,6 +23,9 @@ public:
     // Appends `text` lower-cased to `out`.
     void AppendLower(std::string& out, std::string_view text) const;
 
+    // Lower-cases `size` bytes at `text` in place.
+    void LowerRange(char* text, std::size_t size) const;
+
 private:
     explicit AnsiCase(std::string_view iconvName);
     std::array<unsigned char, 256> m_lower{};
