@@ -39,4 +39,8 @@ inline constexpr const char* kStartFromValue = "startFrom";
 inline constexpr const char* kConf1Value = "conf1";
 inline constexpr const char* kConfAllValue = "confAll";
 
+// Where the window was last, kept with the other windows' placements.
+inline constexpr const char* kPlacementSection = "forms";
+inline constexpr const char* kPlacementValue = "TFcerca";
+
 } // namespace morvell::searchtext

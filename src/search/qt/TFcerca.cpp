@@ -6,6 +6,7 @@
 #include "platform/AnsiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
+#include "platform/Options.h"
 #include "search/EbookSearch.h"
 #include "search/PageFind.h"
 #include "search/SearchBox.h"
@@ -565,7 +566,33 @@ void TFcerca::SaveOptions() {
     m_stored.Save();
 }
 
+// Where the window was: "left,top,width,height" under the section of window placements.
+void TFcerca::RestorePlacement() {
+    const QStringList parts =
+        QString::fromStdString(options::ReadSection(st::kPlacementSection, st::kPlacementValue)).split(',');
+    if (parts.size() != 4) return;
+    int v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return;
+    }
+    if (v[2] < kMinWidth || v[3] < kMinHeight || v[2] > 20000 || v[3] > 20000) return;
+    setGeometry(v[0], v[1], v[2], v[3]);
+}
+
+void TFcerca::SavePlacement() {
+    const QRect g = geometry();
+    options::WriteSection(
+        st::kPlacementSection, st::kPlacementValue,
+        QStringLiteral("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString());
+}
+
 void TFcerca::showEvent(QShowEvent* event) {
+    if (!m_placed) {
+        m_placed = true;
+        RestorePlacement();
+    }
     QDialog::showEvent(event);
     // The echo of typed text helps where the controls cannot draw the ebook's character set.
     m_panelTit->setVisible(m_document && m_document->FontCharSet() != 1);
@@ -577,6 +604,7 @@ void TFcerca::showEvent(QShowEvent* event) {
 void TFcerca::hideEvent(QHideEvent* event) {
     m_frontTimer.stop();
     SaveOptions();
+    SavePlacement();
     QDialog::hideEvent(event);
 }
 

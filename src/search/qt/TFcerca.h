@@ -115,6 +115,8 @@ private:
     void FillKeywords();
     void ResetFindButton();
     void LoadOptions();
+    void RestorePlacement();
+    void SavePlacement();
     void SaveOptions();
     TQzSearchTypes BuildOptionByte();
     SearchWords Words() const;
@@ -137,6 +139,7 @@ private:
     FindOptions m_stored;
     QTimer m_frontTimer;
     bool m_moving = false;
+    bool m_placed = false;
     // Lines of the listed pages, made when a row is first drawn.
     std::unordered_map<std::int32_t, QString> m_lines;
 

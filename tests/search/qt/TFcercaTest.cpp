@@ -210,6 +210,12 @@ TEST_F(TFcercaTest, LowerFieldsMoveUpAndOptionsAreKept) {
     EXPECT_EQ(options::ReadSection("finds", "ignorecaps"), "1");
     EXPECT_EQ(options::ReadSection("finds", "wholeword"), "1");
     EXPECT_EQ(options::ReadSection("finds", "startFrom"), "0");
+    // The place of the window is kept too, and a new window opens there.
+    EXPECT_EQ(QString::fromStdString(options::ReadSection("forms", "TFcerca")).split(',').size(), 4);
+    options::WriteSection("forms", "TFcerca", "10,20,300,400");
+    TFcerca second(&doc, &set);
+    second.ShowOn(TFcerca::Tab::Words);
+    EXPECT_EQ(second.size(), QSize(300, 400));
 }
 
 } // namespace
