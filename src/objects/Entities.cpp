@@ -1,6 +1,7 @@
 #include "objects/Entities.h"
 
 #include <array>
+#include <vector>
 
 namespace morvell {
 namespace {
@@ -36,7 +37,24 @@ constexpr std::array<Named, 8> kMarkupNames = {{
 }};
 
 bool StartsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
-    return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
+    // The first letter turns most of the hundred names away without a call: searches decode
+    // every reference of a whole ebook.
+    return text.size() - pos >= prefix.size() && text[pos] == prefix[0] &&
+           text.compare(pos, prefix.size(), prefix) == 0;
+}
+
+// The names by their first letter, each list in look-up order (markup names, then the
+// Latin-1 names): a reference is compared with a handful of names, not a hundred.
+const std::vector<Named>& NamesStartingWith(char first) {
+    static const std::array<std::vector<Named>, 256> byFirst = [] {
+        std::array<std::vector<Named>, 256> lists;
+        for (const Named& m : kMarkupNames) lists[static_cast<unsigned char>(m.name[0])].push_back(m);
+        for (std::size_t i = 0; i < kLatin1Names.size(); ++i)
+            lists[static_cast<unsigned char>(kLatin1Names[i][0])].push_back(
+                {kLatin1Names[i], static_cast<unsigned char>(160 + i)});
+        return lists;
+    }();
+    return byFirst[static_cast<unsigned char>(first)];
 }
 
 } // namespace
@@ -67,11 +85,10 @@ std::size_t DecodeEntityAt(std::string_view text, std::size_t pos, char& out) {
         out = static_cast<char>(code);
         return end - pos;
     };
-    for (const auto& m : kMarkupNames)
-        if (StartsWith(text, at, m.name)) return finish(m.name.size(), m.code);
-    for (std::size_t i = 0; i < kLatin1Names.size(); ++i)
-        if (StartsWith(text, at, kLatin1Names[i]))
-            return finish(kLatin1Names[i].size(), static_cast<unsigned char>(160 + i));
+    if (at < text.size()) {
+        for (const Named& m : NamesStartingWith(text[at]))
+            if (StartsWith(text, at, m.name)) return finish(m.name.size(), m.code);
+    }
     out = ' ';
     return 1;
 }

@@ -101,6 +101,9 @@ public:
     bool IsFileBacked() const { return m_fileBacked; }
     // The whole data block: the memory copy, or the bytes read from the ebook file.
     std::string DataBytes() const;
+    // The data block when it is held in memory, without a copy (valid until the block changes);
+    // nullptr for a block left in the ebook file or no block.
+    const std::string* MemoryData() const { return m_data ? &*m_data : nullptr; }
     void SetData(std::string bytes);
     void DropData();
     // Absolute file position and length of a file-backed block (as stored, maybe hostile).
