@@ -17,6 +17,7 @@
 #include "platform/Options.h"
 #include "shell/StartupSwitches.h"
 #include "shell/StartupTexts.h"
+#include "search/qt/TFcerca.h"
 #include "shell/LinkText.h"
 #include "shell/qt/MainFormTexts.h"
 #include "shell/qt/RunLinks.h"
@@ -143,6 +144,20 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     CreateMenus();
     CreateToolbars();
     CreateStatusBar();
+    // The search window, made on first use and then kept.
+    m_seams.search = [this](int which) {
+        // The keyword command falls back to the word page when the ebook has no keywords.
+        SearchWindow().ShowOn(which == 1 ? TFcerca::Tab::Keywords : TFcerca::Tab::Words, which == 1);
+    };
+    m_seams.searchAgainInPage = [this]() {
+        if (m_search) m_search->FindInPage();
+        else m_seams.search(0);
+    };
+    m_seams.searchAgainInEbook = [this]() {
+        if (m_search) m_search->ContinueInEbook();
+        else m_seams.search(0);
+    };
+
     // The menus and toolbars speak the language chosen in the options; Italian is built in.
     TQzLanguager::ApplyReaderTable(this);
 
@@ -550,6 +565,7 @@ bool TMainForm::OpenEbook(const std::string& path) {
         AddRecentDocument(path);
     }
     m_editor->SetReadOnly(true);
+    if (m_search) m_search->EbookOpened();
     StartPresentation(m_document->CoverPage());
     UpdateCaption();
     return ok;
@@ -759,6 +775,15 @@ private:
 
 } // namespace
 
+TFcerca& TMainForm::SearchWindow() {
+    if (!m_search) {
+        m_search = new TFcerca(m_document.get(), m_editor, this);
+        m_search->OnStatusText = [this](const QString& text) { statusBar()->showMessage(text); };
+        m_search->OnStatusNormal = [this]() { statusBar()->clearMessage(); };
+    }
+    return *m_search;
+}
+
 std::string TMainForm::CurrentBoxText() const {
     const TOVKbox* box = m_editor->ActiveTextBox();
     if (!box) return {};
@@ -941,6 +966,7 @@ void TMainForm::EditorPageChanged() {
             UpdateHistoryButtons();
         }
     }
+    if (m_search) m_search->CurrentPageChanged(page);
     ShowTreeSelection();
     UpdateCaption();
     m_suppressCombo = suppress;

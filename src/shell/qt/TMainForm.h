@@ -33,6 +33,7 @@ class TInsiemeCornici;
 class TOVKCustomFrameSet;
 class TOVKoggetto;
 class TOVKpage;
+class TFcerca;
 class TOVKorderedTree;
 class TOVKset;
 class TQzSingleTimer;
@@ -114,6 +115,8 @@ public:
     std::function<void(RunLinkContext&)> PrepareRunLink;
     // The text of the current text box, as a "dump:" link hands it over.
     std::string CurrentBoxText() const;
+    // The search window, made on first use.
+    TFcerca& SearchWindow();
 
     // --- commands -------------------------------------------------------------------------------
     void ZoomIn();
@@ -181,6 +184,7 @@ private:
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     std::unique_ptr<TQzSingleTimer> m_treeClickTimer, m_presentationTimer, m_splashTimer;
     MainFormSeams m_seams;
+    QPointer<TFcerca> m_search;
 
     std::string m_pendingLink;
     std::string m_currentFile;

@@ -19,6 +19,7 @@
 #include "shell/qt/SplashFirstMessages.h"
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/RunLinks.h"
+#include "search/qt/TFcerca.h"
 #include "platform/Shell.h"
 #include "support/TestSupport.h"
 #include "controls/TQzTimer.h"
@@ -27,6 +28,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
@@ -562,6 +565,25 @@ TEST_F(TMainFormTest, RecentFilesRotateAndAreSaved) {
     TMainForm again(Request({}));
     EXPECT_EQ(again.RecentFiles().size(), 5u);
     EXPECT_EQ(again.RecentFiles().back(), books[5]);
+}
+
+// The search commands open the search window and continue the search from the main window.
+TEST_F(TMainFormTest, SearchCommandsUseTheSearchWindow) {
+    TMainForm w(Request({Ebook("s.ovk")}));
+    w.show();
+    w.FirstShow();
+    QCoreApplication::processEvents();
+    w.Action("ActionSearch")->trigger();
+    TFcerca& search = w.SearchWindow();
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_EQ(search.PageControl()->currentIndex(), 1); // the word page
+    search.Edit2()->setEditText(QStringLiteral("fourth"));
+    w.Action("ActionSearchAgainEbook")->trigger(); // F4: on in the ebook
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Editor()->MainPageNumber(), 3);
+    // Without keywords the keyword command shows the word page too.
+    w.Action("ActionSearchKeyword")->trigger();
+    EXPECT_EQ(search.PageControl()->currentIndex(), 1);
 }
 
 TEST_F(TMainFormTest, ZoomStopsAtItsLimits) {
