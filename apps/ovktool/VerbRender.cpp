@@ -7,6 +7,7 @@
 #include "objects/TOVKtesto.h"
 #include "pageview/qt/TOVKpage.h"
 #include "shell/qt/QtServices.h"
+#include "visual/qt/VisualControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,6 +73,7 @@ int Run(const Args& args) {
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     morvell::InstallQtServices(true);
+    morvell::InstallVisualControls();
 
     int exitCode = 0;
     auto open = OpenEbookPage(positional[0], positional[1], exitCode);
