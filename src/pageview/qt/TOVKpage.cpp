@@ -66,7 +66,9 @@ void TOVKpage::SetReadOnly(bool readOnly) {
 void TOVKpage::SetAnimated(bool animated) {
     if (animated == m_animated) return;
     m_animated = animated;
-    if (m_box) m_box->SetAnimated(animated);
+    // Every control of the page hears it: pictures start or stop their animations.
+    for (int i = 0; i < m_controls.Count(); ++i)
+        if (auto* control = dynamic_cast<TDragCustomControl*>(m_controls.At(i))) control->SetAnimated(animated);
 }
 
 void TOVKpage::SetShowFramesOnly(bool on) {

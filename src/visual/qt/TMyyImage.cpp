@@ -163,9 +163,10 @@ void TMyyImage::SetReadOnly(bool readOnly) {
 
 void TMyyImage::SetAnimated(bool animated) {
     TMyyVisual::SetAnimated(animated);
+    // Without animation the picture stays, still, on its first frame.
     if (!animated && m_painter) {
         StopAnimationAndWait();
-        if (parentWidget()) m_closing = true;
+        update();
     }
 }
 

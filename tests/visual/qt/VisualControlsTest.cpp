@@ -6,6 +6,7 @@
 #include "objects/TOVKtesto.h"
 #include "objects/picture/PictureLimits.h"
 #include "pagecopy/PageCopyFixture.h"
+#include "support/TestSupport.h"
 #include "pageview/qt/TOVKpage.h"
 #include "text/TOVKparag.h"
 #include "visual/qt/GifPainter.h"
@@ -145,6 +146,47 @@ TEST_F(VisualControlsTest, TheLowerNumberedZoneLiesOnTop) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->Number(), 3);
     EXPECT_EQ(qobject_cast<TMyyZona*>(image->childAt(QPoint(5, 10)))->Number(), 7);
+}
+
+void Spin(int ms);
+
+TEST_F(VisualControlsTest, GifAnimatesInAReadOnlyPageAndStopsWhenItsPictureIsEvicted) {
+    const std::string gif = test::ReadFile(std::string(MORVELL_SOURCE_DIR) + "/samples/welcome/spinner.gif");
+    ASSERT_FALSE(gif.empty());
+    TOVKoggetto& immagine = Add(K::immagine, 0, [](OVKRecord& r) { r.SetStr(94, 75, "spinner.gif"); });
+    immagine.SetData(gif);
+    const int picture = Add(K::immagineNew, 1, [&](OVKRecord& r) {
+                            r.SetI32(0, immagine.Index());
+                            r.SetU8(13, 4);
+                            r.SetI16(15, 48);
+                            r.SetI16(17, 48);
+                            r.SetI16(19, 96);
+                            r.SetI16(21, 96);
+                            r.SetI32(69, -1);
+                        }).Index();
+    TOVKtesto& page = Page("<Z S0 >" + Tag(K::immagineNew, picture));
+    view.SetAnimated(true);
+    view.SetPage(&page);
+    Spin(350);
+    auto* image = Control<TMyyImage>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->Painter(), nullptr);
+    EXPECT_TRUE(image->Animating());
+    EXPECT_GE(image->Painter()->FramesPrepared(), 2);
+    EXPECT_EQ(image->size(), QSize(96, 96));
+
+    // Evicting the picture takes it from the control, which stops and waits first.
+    m_doc.Pictures().Drop(&immagine);
+    EXPECT_EQ(image->Painter(), nullptr);
+    EXPECT_EQ(image->ShownPicture(), nullptr);
+
+    // In an editable page the same picture stands still.
+    view.SetReadOnly(false);
+    view.SetPage(&page);
+    Spin(150);
+    image = Control<TMyyImage>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->Animating());
 }
 
 DecodedPicture Frames(int count, int delayMs) {
