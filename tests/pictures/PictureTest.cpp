@@ -42,8 +42,8 @@ TEST(PictureFormat, ChosenByTheExtensionOfTheLastNameComponent) {
         {"a.Jpeg", PictureFormat::Jpeg},          {"anim.gif", PictureFormat::Gif},
         {"C:\\pics\\back.BMP", PictureFormat::Bitmap}, {"/tmp/x/icon.ico", PictureFormat::Icon},
         {"drawing.wmf", PictureFormat::Metafile}, {"drawing.EMF", PictureFormat::Metafile},
-        {"image.png", PictureFormat::None},       {"scan.tiff", PictureFormat::None},
-        {"x.jpg.png", PictureFormat::None},       {"dir.jpg\\file", PictureFormat::None},
+        {"image.png", PictureFormat::Png},        {"scan.tiff", PictureFormat::None},
+        {"x.png.jpg", PictureFormat::Jpeg},       {"dir.jpg\\file", PictureFormat::None},
         {"dir.gif/file", PictureFormat::None},    {"noextension", PictureFormat::None},
         {"", PictureFormat::None},                {"trailingdot.", PictureFormat::None},
     };
@@ -64,8 +64,8 @@ TEST(TOVKpicture, LoadsBytesByTheNameItIsGiven) {
     EXPECT_EQ(picture.FrameCount(), 1u);
     EXPECT_FALSE(picture.IsGif());
 
-    // The same bytes under a name we do not load, or under the wrong decoder, give nothing.
-    for (const char* name : {"sfondo.png", "sfondo.gif", "sfondo.wmf", "sfondo"}) {
+    // The same bytes under the wrong decoder, or as a metafile, give nothing.
+    for (const char* name : {"sfondo.png", "sfondo.gif", "sfondo.wmf"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(picture.LoadFromBytes(jpeg, name));
         EXPECT_TRUE(picture.IsEmpty());
@@ -74,6 +74,28 @@ TEST(TOVKpicture, LoadsBytesByTheNameItIsGiven) {
         EXPECT_EQ(picture.Frame(0), nullptr);
     }
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+TEST(TOVKpicture, ANameThatNamesNoFormatIsDecodedByItsSignature) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        PictureFormat format;
+    };
+    const Case cases[] = {
+        {"renamed.pic", test::MakeJpeg(10, 6, Grey), PictureFormat::Jpeg},
+        {"sfondo", test::MakePng(3, 2, {1, 2, 3}, 128), PictureFormat::Png},
+        {"foto.PNG", test::MakePng(3, 2, {1, 2, 3}, 255), PictureFormat::Png},
+        {"noise.dat", "not a picture at all", PictureFormat::None},
+    };
+    for (const Case& c : cases) {
+        TOVKpicture picture;
+        EXPECT_EQ(picture.LoadFromBytes(c.bytes, c.name), c.format != PictureFormat::None) << c.name;
+        EXPECT_EQ(picture.Format(), c.format) << c.name;
+    }
+    TOVKpicture seeThrough;
+    ASSERT_TRUE(seeThrough.LoadFromBytes(test::MakePng(3, 2, {1, 2, 3}, 128), "a.png"));
+    EXPECT_FALSE(IsPictureOpaque(&seeThrough));
 }
 
 TEST(TOVKpicture, ImageNameLoadsTheFileOnceAndForgetsFailures) {
