@@ -72,7 +72,8 @@ int Run(const Args& args) {
     static char name[] = "ovktool";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    morvell::InstallQtServices(true);
+    // Boxes go to stderr as for every verb: a modal box would wait forever offscreen.
+    morvell::InstallQtServices(false);
     morvell::InstallVisualControls();
 
     int exitCode = 0;
