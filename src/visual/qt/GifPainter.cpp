@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <vector>
 
 namespace morvell {
 
@@ -46,14 +47,25 @@ bool GifPainter::Running() const { return m_thread && !m_thread->isFinished(); }
 
 void GifPainter::Run() {
     GifSchedule schedule(*m_picture);
+    // Frames already stretched, kept for the next loop while they fit the budget: a looping
+    // animation then costs the stretching once.
+    std::vector<QImage> prepared(m_picture->frames.size());
+    std::int64_t keptBytes = 0;
     for (;;) {
-        const PictureFrame& frame = m_picture->frames[schedule.Frame()];
-        QImage image = WrapBitmap(frame.bitmap);
-        if (!image.isNull() && m_size.isValid() && image.size() != m_size)
-            image = image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        else
-            image = image.copy(); // the picture may be freed once the painter has stopped
-        ++m_prepared;
+        const std::size_t index = schedule.Frame();
+        QImage image = prepared[index];
+        if (image.isNull()) {
+            image = WrapBitmap(m_picture->frames[index].bitmap);
+            if (!image.isNull() && m_size.isValid() && image.size() != m_size)
+                image = image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            else
+                image = image.copy(); // the picture may be freed once the painter has stopped
+            ++m_prepared;
+            if (keptBytes + image.sizeInBytes() <= kMaxPreparedBytes) {
+                keptBytes += image.sizeInBytes();
+                prepared[index] = image;
+            }
+        }
         {
             std::shared_ptr<std::atomic<bool>> accepting = m_accepting;
             std::function<void(const QImage&)> onFrame = m_onFrame;

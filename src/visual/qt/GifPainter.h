@@ -14,6 +14,7 @@
 #include <QSize>
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ namespace morvell {
 
 class GifPainter {
 public:
+    // Stretched frames one painter keeps for the next loop of its animation.
+    static constexpr std::int64_t kMaxPreparedBytes = std::int64_t{8} << 20;
+
     // `onFrame` runs on the thread of `receiver` (the control), never after StopAndWait.
     GifPainter(std::shared_ptr<const DecodedPicture> picture, QSize size, QObject* receiver,
                std::function<void(const QImage&)> onFrame);
@@ -39,7 +43,7 @@ public:
     // Stops the thread and waits until it has ended. Frames still on their way are dropped.
     void StopAndWait();
     bool Running() const;
-    // Frames the thread has prepared so far (tests, benchmarks).
+    // Frames the thread has stretched so far (tests, benchmarks); kept frames count once.
     int FramesPrepared() const { return m_prepared.load(); }
 
 private:
