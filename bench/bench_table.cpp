@@ -50,7 +50,8 @@ Sample MakeSample() {
         html += "<tr>";
         for (int c = 0; c < kColumns; ++c) {
             std::string text = std::string(kWords[(r * 3 + c) % 7]) + " " + std::to_string(r) + "." +
-                               std::to_string(c) + (c == 3 ? " with a longer note that wraps in its cell" : "");
+                               std::to_string(c) +
+                               (c == 3 ? " with a longer note that wraps in its cell" : "");
             s.stream += "<Z S0 >" + text + "<T>";
             html += "<td width=\"25%\">" + text + "</td>";
         }

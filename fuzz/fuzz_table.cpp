@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TOVKset doc;
     doc.New();
     TOVKoggetto* table = Add(doc, K::tabellaHtml, 2);
-    for (std::size_t i = 5; i < kRecordBytes; ++i) table->Record().SetU8(static_cast<int>(i), static_cast<std::uint8_t>(record[i]));
+    for (std::size_t i = 5; i < kRecordBytes; ++i)
+        table->Record().SetU8(static_cast<int>(i), static_cast<std::uint8_t>(record[i]));
     table->Record().SetU8(4, 2);
     table->SetData(colours);
     TOVKoggetto* picture = Add(doc, K::immagineNew, 1);

@@ -56,7 +56,6 @@ bool ParseView(const Args& args, ViewOptions& o, bool allowHeight) {
     return true;
 }
 
-
 std::string CellText(const morvell::TextModel& cell, const std::string& charSet) {
     std::string text;
     for (const auto& p : cell.Paragraphs()) {
@@ -123,7 +122,8 @@ int RunTable(const Args& args) {
     Shown s;
     if (const int rc = ShowPage(o, s); rc != 0 || !s.page) return rc == 0 ? 1 : rc;
     nlohmann::ordered_json tables = nlohmann::ordered_json::array();
-    for (const morvell::HeadlessTable* t : s.page->BodyTables()) tables.push_back(DescribeTable(*t, s.open->charSet));
+    for (const morvell::HeadlessTable* t : s.page->BodyTables())
+        tables.push_back(DescribeTable(*t, s.open->charSet));
     std::cout << tables.dump(2) << "\n";
     return 0;
 }
@@ -133,7 +133,8 @@ int RunHit(const Args& args) {
     if (!ParseView(args, o, true) || o.positional.size() != 4) return UsageError("hit");
     const auto x = ParseInteger(o.positional[2]);
     const auto y = ParseInteger(o.positional[3]);
-    if (!x || !y || *x < -kMaxSide || *x > kMaxSide || *y < -kMaxSide || *y > kMaxSide) return UsageError("hit");
+    if (!x || !y || *x < -kMaxSide || *x > kMaxSide || *y < -kMaxSide || *y > kMaxSide)
+        return UsageError("hit");
     Shown s;
     if (const int rc = ShowPage(o, s); rc != 0 || !s.page) return rc == 0 ? 1 : rc;
     const morvell::HitResult hit = s.page->Hit(static_cast<int>(*x), static_cast<int>(*y));
@@ -156,9 +157,11 @@ int RunHit(const Args& args) {
 }
 
 const VerbRegistrar kTable({"table", "table FILE PAGE [--width W] [--metrics fixed|screen]",
-                            "the tables of PAGE's body laid out for width W (default 640), as JSON", RunTable});
+                            "the tables of PAGE's body laid out for width W (default 640), as JSON",
+                            RunTable});
 const VerbRegistrar kHit({"hit", "hit FILE PAGE X Y [--width W] [--height H] [--metrics fixed|screen]",
-                          "what lies under view point (X, Y): text, image, zone, table or none, as JSON", RunHit});
+                          "what lies under view point (X, Y): text, image, zone, table or none, as JSON",
+                          RunHit});
 
 } // namespace
 } // namespace ovktool

@@ -28,8 +28,6 @@ using morvell::TextModel;
 constexpr int kDefaultWidth = 640;
 constexpr int kMaxWidth = 1000000;
 
-
-
 void LoadBody(TextModel& model, const OpenPage& open) { model.Load(open.page->DataBytes()); }
 
 int RunStream(const Args& args) {

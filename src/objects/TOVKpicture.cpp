@@ -70,7 +70,8 @@ bool IsPictureOpaque(const TOVKpicture* picture) {
     case PictureFormat::Metafile: return false;
     case PictureFormat::Gif: return !picture->Frame(0)->transparent;
     // A PNG paints see-through where its alpha says so.
-    case PictureFormat::Png: return picture->Frame(0)->bitmap.IsFullyOpaque();
+    case PictureFormat::Png:
+        return picture->Frame(0)->bitmap.IsFullyOpaque();
     default: return true;
     }
 }

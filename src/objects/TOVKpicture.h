@@ -69,8 +69,8 @@ private:
 
 // Opacity as the painters need it: true for no picture or an empty one; false for a
 // metafile; for a GIF, true exactly when its first frame has no transparent colour; for a
-// PNG, true when every pixel is opaque; true for every other graphic (bitmaps and icons count as opaque even where an icon's mask
-// lets the background through).
+// PNG, true when every pixel is opaque; true for every other graphic (bitmaps and icons
+// count as opaque even where an icon's mask lets the background through).
 bool IsPictureOpaque(const TOVKpicture* picture);
 
 // Reads a picture file from disk: a regular file of at most kMaxPictureFileBytes. False

@@ -69,8 +69,8 @@ bool HeadlessTable::ReadCells(TextStream& stream, ParagraphOwner& box) {
     const int count = m_spec.rows * m_spec.columns;
     if (!AcquireCells(&m_page, count)) return false;
     m_acquired = count;
-    const std::vector<std::uint32_t> fills =
-        CellFillValues(m_object.HasData() ? m_object.DataBytes() : std::string(), m_spec.rows, m_spec.columns);
+    const std::vector<std::uint32_t> fills = CellFillValues(
+        m_object.HasData() ? m_object.DataBytes() : std::string(), m_spec.rows, m_spec.columns);
     (void)fills; // backgrounds only matter to painting
     m_cells.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -133,8 +133,9 @@ VisualSize HeadlessImage::SetAvailableWidth(int) {
                                          shown->Record().U16(rec::image::kHeight));
     }
     const PictureSizes sizes = ImageSizes(m_object.Record(), stored);
-    if (sizes.corrected) m_object.SetOriginalAndDisplayedSize(static_cast<std::int16_t>(sizes.displayedWidth),
-                                                              static_cast<std::int16_t>(sizes.displayedHeight));
+    if (sizes.corrected)
+        m_object.SetOriginalAndDisplayedSize(static_cast<std::int16_t>(sizes.displayedWidth),
+                                             static_cast<std::int16_t>(sizes.displayedHeight));
     m_width = sizes.displayedWidth;
     m_height = sizes.displayedHeight;
     if (Floating()) PlaceFloating(m_page.ClientWidth(), m_page.ClientHeight());
@@ -263,7 +264,8 @@ void HeadlessPage::LayOut() {
             for (int r = 0; r < table->Rows(); ++r)
                 for (int c = 0; c < table->Columns(); ++c) table->Cell(r, c)->Draw(canvas);
     for (const EmbeddedObject& free : m_body->FreeObjects())
-        if (auto* image = dynamic_cast<HeadlessImage*>(free.object ? free.object->CurrentVisual() : nullptr)) {
+        if (auto* image =
+                dynamic_cast<HeadlessImage*>(free.object ? free.object->CurrentVisual() : nullptr)) {
             image->SetAvailableWidth(0);
             image->PlaceFloating(m_clientWidth, m_clientHeight);
         }

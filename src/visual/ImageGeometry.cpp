@@ -10,12 +10,14 @@ namespace morvell {
 
 namespace {
 
-constexpr int kTopIsPercent = rec::picture::kFloatingPosition;     // uint8
+constexpr int kTopIsPercent = rec::picture::kFloatingPosition;      // uint8
 constexpr int kLeftIsPercent = rec::picture::kFloatingPosition + 1; // uint8
 constexpr int kTop = rec::picture::kFloatingPosition + 4;           // int32
 constexpr int kLeft = rec::picture::kFloatingPosition + 8;          // int32
 
-int ClampOffset(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxFloatingOffset, kMaxFloatingOffset)); }
+int ClampOffset(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxFloatingOffset, kMaxFloatingOffset));
+}
 
 int Side(int v) { return v <= 0 ? kDefaultPictureSide : std::min(v, kMaxPictureSide); }
 

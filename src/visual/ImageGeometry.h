@@ -30,16 +30,14 @@ struct PictureRect {
     int y = 0;
     int width = 0;
     int height = 0;
-    bool Contains(int px, int py) const {
-        return px >= x && py >= y && px - x < width && py - y < height;
-    }
+    bool Contains(int px, int py) const { return px >= x && py >= y && px - x < width && py - y < height; }
     bool operator==(const PictureRect&) const = default;
 };
 
 struct ZoneEntry {
-    int number = 0;              // 0 to 29, its position in the table
-    std::int32_t link = -1;      // link reference
-    PictureRect bounds;          // relative to the displayed picture
+    int number = 0;         // 0 to 29, its position in the table
+    std::int32_t link = -1; // link reference
+    PictureRect bounds;     // relative to the displayed picture
 };
 
 // The zones of a record in entry order; entries with link -1 are no zones. A zone with a

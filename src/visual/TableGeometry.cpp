@@ -54,7 +54,8 @@ CellFill DecodeFill(std::uint32_t value) {
 }
 
 std::vector<std::uint32_t> CellFillValues(std::string_view dataBlock, int rows, int columns) {
-    const std::size_t count = static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(std::max(columns, 0));
+    const std::size_t count =
+        static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(std::max(columns, 0));
     std::vector<std::uint32_t> values(count, 0xFFFFFFFFu);
     const std::size_t stored = std::min(count, dataBlock.size() / 4);
     const ByteSpan bytes = AsBytes(dataBlock);
@@ -62,7 +63,8 @@ std::vector<std::uint32_t> CellFillValues(std::string_view dataBlock, int rows, 
     return values;
 }
 
-TableLayoutResult LayOutTable(TableSpec& spec, int tableWidth, const std::function<TableCell*(int, int)>& cell) {
+TableLayoutResult LayOutTable(TableSpec& spec, int tableWidth,
+                              const std::function<TableCell*(int, int)>& cell) {
     const int s = spec.spacing;
     const int rows = std::clamp(spec.rows, 0, kTableMaxRows);
     const int n = std::clamp(spec.columns, 0, kTableMaxColumns);

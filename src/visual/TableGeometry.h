@@ -57,8 +57,8 @@ TableSpec ReadTableSpec(const OVKRecord& record);
 // What a colour-or-picture value of a table record or cell table means.
 struct CellFill {
     enum Kind { Colour, Picture, Transparent } kind = Transparent;
-    std::uint32_t colour = 0;    // 0x00BBGGRR, for Colour
-    std::int32_t picture = -1;   // `immagine` index, for Picture
+    std::uint32_t colour = 0;  // 0x00BBGGRR, for Colour
+    std::int32_t picture = -1; // `immagine` index, for Picture
 };
 CellFill DecodeFill(std::uint32_t value);
 
@@ -93,7 +93,8 @@ struct TableLayoutResult {
 // Lays the table out for table width `tableWidth`. `cell(r, c)` is never null for r < rows
 // and c < columns. `spec.widths` is updated as the stored widths are: a star column keeps its
 // measured width, the others keep their stated width.
-TableLayoutResult LayOutTable(TableSpec& spec, int tableWidth, const std::function<TableCell*(int, int)>& cell);
+TableLayoutResult LayOutTable(TableSpec& spec, int tableWidth,
+                              const std::function<TableCell*(int, int)>& cell);
 
 // The width rule: the table width W for available width `available`, from the spec, the last
 // W and whether the cells are loaded (a percent above 100 then counts as 100).

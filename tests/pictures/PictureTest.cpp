@@ -38,14 +38,22 @@ TEST(PictureFormat, ChosenByTheExtensionOfTheLastNameComponent) {
         PictureFormat format;
     };
     const Case cases[] = {
-        {"photo.jpg", PictureFormat::Jpeg},       {"PHOTO.JPG", PictureFormat::Jpeg},
-        {"a.Jpeg", PictureFormat::Jpeg},          {"anim.gif", PictureFormat::Gif},
-        {"C:\\pics\\back.BMP", PictureFormat::Bitmap}, {"/tmp/x/icon.ico", PictureFormat::Icon},
-        {"drawing.wmf", PictureFormat::Metafile}, {"drawing.EMF", PictureFormat::Metafile},
-        {"image.png", PictureFormat::Png},        {"scan.tiff", PictureFormat::None},
-        {"x.png.jpg", PictureFormat::Jpeg},       {"dir.jpg\\file", PictureFormat::None},
-        {"dir.gif/file", PictureFormat::None},    {"noextension", PictureFormat::None},
-        {"", PictureFormat::None},                {"trailingdot.", PictureFormat::None},
+        {"photo.jpg", PictureFormat::Jpeg},
+        {"PHOTO.JPG", PictureFormat::Jpeg},
+        {"a.Jpeg", PictureFormat::Jpeg},
+        {"anim.gif", PictureFormat::Gif},
+        {"C:\\pics\\back.BMP", PictureFormat::Bitmap},
+        {"/tmp/x/icon.ico", PictureFormat::Icon},
+        {"drawing.wmf", PictureFormat::Metafile},
+        {"drawing.EMF", PictureFormat::Metafile},
+        {"image.png", PictureFormat::Png},
+        {"scan.tiff", PictureFormat::None},
+        {"x.png.jpg", PictureFormat::Jpeg},
+        {"dir.jpg\\file", PictureFormat::None},
+        {"dir.gif/file", PictureFormat::None},
+        {"noextension", PictureFormat::None},
+        {"", PictureFormat::None},
+        {"trailingdot.", PictureFormat::None},
     };
     for (const Case& c : cases) EXPECT_EQ(PictureFormatOfName(c.name), c.format) << c.name;
 }

@@ -1,5 +1,6 @@
 // Tables and pictures of a real page: the cells read from the page's stream, the layout for the
 // view's width, and what lies under a point, through a fixture ebook written in the test.
+#include "visual/HeadlessPage.h"
 #include "device/Measurer.h"
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
@@ -8,7 +9,6 @@
 #include "ovkbuild/VisualTemplates.h"
 #include "support/TestSupport.h"
 #include "text/TOVKparag.h"
-#include "visual/HeadlessPage.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ std::string Bmp(int w, int h) {
     const int size = 54 + row * h;
     std::string b(static_cast<std::size_t>(size), '\0');
     auto put = [&](int at, std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < n; ++i)
+            b[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     b[0] = 'B';
     b[1] = 'M';
@@ -72,7 +73,8 @@ TEST(HeadlessPage, CellsAreReadFromTheStreamAndLaidOutByTheColumnRules) {
     t.padding = 0;
     t.percent = 50;
     const std::int32_t table = ovkbuild::AddTable(b, t);
-    const std::string text = "<Z S0 >before" + Tag(Ref(8, table)) + "<Z S0 >a<T><Z S0 >b<T><Z S0 >c<T><Z S0 >d<T>after";
+    const std::string text =
+        "<Z S0 >before" + Tag(Ref(8, table)) + "<Z S0 >a<T><Z S0 >b<T><Z S0 >c<T><Z S0 >d<T>after";
     ovkbuild::AddPage(b, "Tables", text);
     Fixture f;
     f.Open(b, 410);
@@ -131,7 +133,8 @@ TEST(HeadlessPage, NestedTablesStopAtTheNestingLimit) {
         const HeadlessTable* inner = nullptr;
         for (const auto& p : box->Paragraphs())
             for (const auto& e : p->Objects())
-                if (auto* t = dynamic_cast<const HeadlessTable*>(e.object ? e.object->CurrentVisual() : nullptr))
+                if (auto* t =
+                        dynamic_cast<const HeadlessTable*>(e.object ? e.object->CurrentVisual() : nullptr))
                     if (t->Rows() > 0) inner = t;
         if (!inner) break;
         ++depth;
@@ -173,9 +176,11 @@ TEST(HeadlessPage, ZonesImagesAndLinksUnderAPoint) {
         bool link;
     };
     const Case cases[] = {
-        {20, 160, "zone", 0, true},   {45, 160, "zone", 0, true}, // the overlap is zone 0's
-        {70, 160, "zone", 1, true},                                // a zone linked to a page
-        {100, 160, "image", std::nullopt, false}, {5, 5, "text", std::nullopt, false},
+        {20, 160, "zone", 0, true},
+        {45, 160, "zone", 0, true}, // the overlap is zone 0's
+        {70, 160, "zone", 1, true}, // a zone linked to a page
+        {100, 160, "image", std::nullopt, false},
+        {5, 5, "text", std::nullopt, false},
     };
     for (const Case& c : cases) {
         const HitResult hit = f.page->Hit(c.x, c.y);

@@ -1,7 +1,7 @@
 // Sizes, stretching, floating placement and zones of pictures on a page.
+#include "visual/ImageGeometry.h"
 #include "objects/OVKRecord.h"
 #include "objects/RecordLayout.h"
-#include "visual/ImageGeometry.h"
 #include "visual/MouseRules.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +29,13 @@ TEST(ImageSizes, StoredSizeCorrectionAndDefaults) {
         bool corrected;
     };
     const Case cases[] = {
-        {"unchanged picture keeps the displayed size", PictureRecord(40, 30, 80, 60), std::pair{40, 30}, 80, 60,
-         false},
-        {"a picture that changed size takes it", PictureRecord(40, 30, 80, 60), std::pair{50, 20}, 50, 20, true},
+        {"unchanged picture keeps the displayed size", PictureRecord(40, 30, 80, 60), std::pair{40, 30}, 80,
+         60, false},
+        {"a picture that changed size takes it", PictureRecord(40, 30, 80, 60), std::pair{50, 20}, 50, 20,
+         true},
         {"zero size without a picture is 100", PictureRecord(0, 0, 0, 0), std::nullopt, 100, 100, false},
-        {"65535 reads as -1 and counts as zero", PictureRecord(-1, -1, -1, -1), std::nullopt, 100, 100, false},
+        {"65535 reads as -1 and counts as zero", PictureRecord(-1, -1, -1, -1), std::nullopt, 100, 100,
+         false},
     };
     for (const Case& c : cases) {
         const PictureSizes s = ImageSizes(c.record, c.stored);
@@ -62,7 +64,7 @@ TEST(FloatingPlacement, PixelsPercentAndHostileValues) {
     r.SetU8(557, 1);
     r.SetI32(564, 10000);
     EXPECT_EQ(FloatingPosition(r, 600, 400, 3).left, 60000); // far to the right, but computed in 64 bits
-    EXPECT_EQ(FloatingPosition(r, 0, 400, 3).left, 3); // no width: left unchanged
+    EXPECT_EQ(FloatingPosition(r, 0, 400, 3).left, 3);       // no width: left unchanged
 
     r.SetU8(556, 0);
     r.SetU8(557, 0);

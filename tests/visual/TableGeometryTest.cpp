@@ -1,7 +1,7 @@
 // The column-width algorithm, the width rule and the cell values of a table, against fake cells
 // whose width follows a fixed content width, so every pixel is known.
-#include "objects/OVKRecord.h"
 #include "visual/TableGeometry.h"
+#include "objects/OVKRecord.h"
 
 #include <gtest/gtest.h>
 

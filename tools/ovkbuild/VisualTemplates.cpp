@@ -21,8 +21,10 @@ Record TableRecord(Builder& builder, const TableSpecJson& spec) {
     Record r;
     r.U8(4, 2);
     for (int i = 0; i < 50; ++i) {
-        const int mode = i < static_cast<int>(spec.modes.size()) ? spec.modes[static_cast<std::size_t>(i)] : 1;
-        const int width = i < static_cast<int>(spec.widths.size()) ? spec.widths[static_cast<std::size_t>(i)] : 0;
+        const int mode =
+            i < static_cast<int>(spec.modes.size()) ? spec.modes[static_cast<std::size_t>(i)] : 1;
+        const int width =
+            i < static_cast<int>(spec.widths.size()) ? spec.widths[static_cast<std::size_t>(i)] : 0;
         r.U8(5 + i, static_cast<std::uint8_t>(mode));
         r.I16(97 + 2 * i, static_cast<std::int16_t>(width));
     }
@@ -49,7 +51,11 @@ Record TableRecord(Builder& builder, const TableSpecJson& spec) {
 
 Record PictureRecord(Builder& builder, const PictureSpec& spec) {
     Record r;
-    r.I32(0, spec.image).U8(4, 1).I32(5, -1).I32(9, spec.rollover).U8(13, static_cast<std::uint8_t>(spec.placement));
+    r.I32(0, spec.image)
+        .U8(4, 1)
+        .I32(5, -1)
+        .I32(9, spec.rollover)
+        .U8(13, static_cast<std::uint8_t>(spec.placement));
     r.I16(15, static_cast<std::int16_t>(spec.placedWidth >= 0 ? spec.placedWidth : spec.width));
     r.I16(17, static_cast<std::int16_t>(spec.placedHeight >= 0 ? spec.placedHeight : spec.height));
     r.I16(19, static_cast<std::int16_t>(spec.width)).I16(21, static_cast<std::int16_t>(spec.height));
@@ -59,7 +65,8 @@ Record PictureRecord(Builder& builder, const PictureSpec& spec) {
         if (i < static_cast<int>(spec.zones.size())) {
             const ZoneSpec& z = spec.zones[static_cast<std::size_t>(i)];
             r.I32(base, z.link).I32(base + 4, 0).I16(base + 8, static_cast<std::int16_t>(z.left));
-            r.I16(base + 10, static_cast<std::int16_t>(z.top)).I16(base + 12, static_cast<std::int16_t>(z.width));
+            r.I16(base + 10, static_cast<std::int16_t>(z.top))
+                .I16(base + 12, static_cast<std::int16_t>(z.width));
             r.I16(base + 14, static_cast<std::int16_t>(z.height));
         } else {
             r.I32(base, -1).I32(base + 4, 0).I32(base + 8, 0).I32(base + 12, 0);

@@ -26,7 +26,9 @@ PictureFormat PictureFormatOfName(std::string_view name) {
     return PictureFormat::None;
 }
 
-bool IsPngSignature(std::string_view bytes) { return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8); }
+bool IsPngSignature(std::string_view bytes) {
+    return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+}
 
 PictureFormat PictureFormatOfBytes(std::string_view bytes) {
     if (IsPngSignature(bytes)) return PictureFormat::Png;
@@ -48,7 +50,8 @@ DecodedPicture DecodePicture(std::string_view bytes, PictureFormat format, const
     case PictureFormat::Icon: return DecodeIco(bytes, limits);
     case PictureFormat::Jpeg: return DecodeJpeg(bytes, limits);
     case PictureFormat::Gif: return DecodeGif(bytes, limits);
-    case PictureFormat::Png: return DecodePng(bytes, limits);
+    case PictureFormat::Png:
+        return DecodePng(bytes, limits);
     case PictureFormat::Metafile:
     case PictureFormat::None: break;
     }

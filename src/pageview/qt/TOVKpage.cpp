@@ -68,7 +68,8 @@ void TOVKpage::SetAnimated(bool animated) {
     m_animated = animated;
     // Every control of the page hears it: pictures start or stop their animations.
     for (int i = 0; i < m_controls.Count(); ++i)
-        if (auto* control = dynamic_cast<TDragCustomControl*>(m_controls.At(i))) control->SetAnimated(animated);
+        if (auto* control = dynamic_cast<TDragCustomControl*>(m_controls.At(i)))
+            control->SetAnimated(animated);
 }
 
 void TOVKpage::SetShowFramesOnly(bool on) {
@@ -268,7 +269,8 @@ bool TOVKpage::ScrollToAnchor(std::int32_t n) {
     }
     // An anchor inside a table cell: its marker lies in the cell's box, somewhere below the
     // page's box; bring in the band below it as for an anchor of the page's own text.
-    if (auto* marker = dynamic_cast<QWidget*>(match->CurrentVisual()); marker && m_box->isAncestorOf(marker)) {
+    if (auto* marker = dynamic_cast<QWidget*>(match->CurrentVisual());
+        marker && m_box->isAncestorOf(marker)) {
         const QPoint at = marker->mapTo(m_box, QPoint(0, 0));
         m_box->ScrollIntoView(QRect(at.x(), at.y() - pageview::kAnchorMargin, kCaretWidth,
                                     std::max(marker->height(), ClientHeight() - pageview::kAnchorMargin)));

@@ -301,7 +301,8 @@ void TOVKbox::ReadCellText(TextStream& stream) {
 }
 
 VisualSize TOVKbox::ObjectSize(TOVKoggetto& object, int availableWidth) {
-    if (auto* control = dynamic_cast<QWidget*>(object.CurrentVisual()); control && control->parentWidget() != this) {
+    if (auto* control = dynamic_cast<QWidget*>(object.CurrentVisual());
+        control && control->parentWidget() != this) {
         const bool visible = control->isVisibleTo(control->parentWidget());
         control->setParent(this);
         if (visible) control->show();

@@ -79,7 +79,8 @@ void GifPainter::Run() {
                 Qt::QueuedConnection);
         }
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_wake.wait_for(lock, std::chrono::milliseconds(schedule.DelayMs()), [this] { return m_stop; })) return;
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(schedule.DelayMs()), [this] { return m_stop; }))
+            return;
         lock.unlock();
         if (!schedule.Advance()) return;
     }

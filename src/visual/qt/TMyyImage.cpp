@@ -77,7 +77,8 @@ VisualSize TMyyImage::SetAvailableWidth(int width) {
     if (!m_object) return {this->width(), height()};
     std::optional<std::pair<int, int>> stored;
     TOVKset* document = Document();
-    if (TOVKoggetto* shown = m_object->ShownObject(); shown && document && shown->Kind() == TOggettiHel::immagine) {
+    if (TOVKoggetto* shown = m_object->ShownObject();
+        shown && document && shown->Kind() == TOggettiHel::immagine) {
         // The stored size of a picture is known once it has been decoded; a picture that does
         // not decode leaves the record's sizes alone (and shows a frame of that size).
         const TOVKpicture* picture = GetPicture(*document, *shown);
@@ -207,7 +208,8 @@ const TOVKpicture* TMyyImage::PictureToShow() {
     TOVKset* document = Document();
     if (!document || !m_object) return nullptr;
     if (m_hover)
-        if (const TOVKpicture* rollover = RolloverPicture(*document, *m_object); rollover && !rollover->IsEmpty())
+        if (const TOVKpicture* rollover = RolloverPicture(*document, *m_object);
+            rollover && !rollover->IsEmpty())
             return rollover;
     return GetPicture(*document, *m_object);
 }
@@ -222,8 +224,12 @@ void TMyyImage::paintEvent(QPaintEvent* event) {
     try {
         QPainter painter(this);
         painter.setClipRect(event->rect());
-        const int w = m_object->Record().I16(rec::picture::kWidth) > 0 ? m_object->Record().I16(rec::picture::kWidth) : width();
-        const int h = m_object->Record().I16(rec::picture::kHeight) > 0 ? m_object->Record().I16(rec::picture::kHeight) : height();
+        const int w = m_object->Record().I16(rec::picture::kWidth) > 0
+                          ? m_object->Record().I16(rec::picture::kWidth)
+                          : width();
+        const int h = m_object->Record().I16(rec::picture::kHeight) > 0
+                          ? m_object->Record().I16(rec::picture::kHeight)
+                          : height();
         const TOVKpicture* picture = PictureToShow();
         if (!picture || picture->IsEmpty()) {
             // A picture that names a file we cannot decode still shows where it is.
@@ -244,8 +250,9 @@ void TMyyImage::paintEvent(QPaintEvent* event) {
                     m_registered = true;
                 }
                 if (!m_painter) {
-                    m_painter = std::make_unique<GifPainter>(picture->Shared(), QSize(w, h), this,
-                                                             [this](const QImage& frame) { ReceiveFrame(frame); });
+                    m_painter =
+                        std::make_unique<GifPainter>(picture->Shared(), QSize(w, h), this,
+                                                     [this](const QImage& frame) { ReceiveFrame(frame); });
                     m_painter->Start();
                 }
                 if (!m_frame.isNull()) {

@@ -96,7 +96,8 @@ void TMyyTable::ApplyFill(TOVKbox& box, std::uint32_t value) {
     case CellFill::Picture: {
         // A picture that names no object leaves the cell as it was, colour included.
         TOVKset* document = m_object ? m_object->Document() : nullptr;
-        if (TOVKoggetto* picture = document ? document->Object(TOggettiHel::immagine, fill.picture) : nullptr) {
+        if (TOVKoggetto* picture =
+                document ? document->Object(TOggettiHel::immagine, fill.picture) : nullptr) {
             box.SetBackgroundPicture(picture);
             box.SetBackgroundColour(0xFFFFFF);
         }
@@ -109,9 +110,8 @@ void TMyyTable::ApplyFill(TOVKbox& box, std::uint32_t value) {
 }
 
 void TMyyTable::ApplyBackgrounds() {
-    const std::vector<std::uint32_t> values =
-        CellFillValues(m_object && m_object->HasData() ? m_object->DataBytes() : std::string(), m_spec.rows,
-                       m_spec.columns);
+    const std::vector<std::uint32_t> values = CellFillValues(
+        m_object && m_object->HasData() ? m_object->DataBytes() : std::string(), m_spec.rows, m_spec.columns);
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         ApplyFill(*m_cells[i], i < values.size() ? values[i] : 0xFFFFFFFFu);
         m_cells[i]->SetInnerMargin(m_spec.padding);

@@ -117,7 +117,8 @@ void TMyyVisual::mouseReleaseEvent(QMouseEvent* event) {
         if (m_popup) m_popup->popup(event->globalPosition().toPoint());
         return;
     }
-    if (event->button() == Qt::LeftButton && wasPending && (ReadOnly() || Locked()) && rect().contains(m_lastMouse))
+    if (event->button() == Qt::LeftButton && wasPending && (ReadOnly() || Locked()) &&
+        rect().contains(m_lastMouse))
         Activate();
 }
 

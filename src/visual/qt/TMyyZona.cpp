@@ -13,7 +13,8 @@
 
 namespace morvell {
 
-TMyyZona::TMyyZona(TMyyImage& image) : TDragCustomControl(&image), m_image(image), m_hint(visualtext::kNoZoneLink) {
+TMyyZona::TMyyZona(TMyyImage& image)
+    : TDragCustomControl(&image), m_image(image), m_hint(visualtext::kNoZoneLink) {
     resize(kInitialSize, kInitialSize);
     setCursor(OVKCursor(kCursorHandPoint));
     SetReadOnly(image.ReadOnly() || image.Locked());
@@ -34,7 +35,8 @@ void TMyyZona::SetEntry(const ZoneEntry& entry) {
 void TMyyZona::SetLink(TOVKoggetto* link) {
     m_link = link;
     m_hint = link ? link->Describe() : std::string(visualtext::kNoZoneLink);
-    const std::string charSet = link && link->Document() ? link->Document()->CharSet() : std::string("windows-1252");
+    const std::string charSet =
+        link && link->Document() ? link->Document()->CharSet() : std::string("windows-1252");
     setToolTip(QString::fromStdString(CodePage::ToUtf8(m_hint.substr(0, m_hint.find('|')), charSet)));
 }
 
@@ -53,7 +55,8 @@ void TMyyZona::mouseReleaseEvent(QMouseEvent* event) {
         m_pressed = false;
         return;
     }
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && (ReadOnly() || Locked())) FollowLink();
 }

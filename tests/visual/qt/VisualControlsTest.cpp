@@ -1,19 +1,19 @@
 // The controls of tables and pictures in a real page view: cells read and laid out, links of
 // pictures and zones handed on once per click, the overlap of zones, and the animation thread
 // that stops for good when asked to.
+#include "visual/qt/VisualControls.h"
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "objects/picture/PictureLimits.h"
 #include "pagecopy/PageCopyFixture.h"
-#include "support/TestSupport.h"
 #include "pageview/qt/TOVKpage.h"
+#include "support/TestSupport.h"
 #include "text/TOVKparag.h"
 #include "visual/qt/GifPainter.h"
 #include "visual/qt/TMyyImage.h"
 #include "visual/qt/TMyyTable.h"
 #include "visual/qt/TMyyZona.h"
-#include "visual/qt/VisualControls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
