@@ -69,9 +69,9 @@ bool IsPictureOpaque(const TOVKpicture* picture) {
     switch (picture->Format()) {
     case PictureFormat::Metafile: return false;
     case PictureFormat::Gif: return !picture->Frame(0)->transparent;
-    // A PNG paints see-through where its alpha says so.
+    // A PNG or TIFF paints see-through where its alpha says so.
     case PictureFormat::Png:
-        return picture->Frame(0)->bitmap.IsFullyOpaque();
+    case PictureFormat::Tiff: return picture->Frame(0)->bitmap.IsFullyOpaque();
     default: return true;
     }
 }

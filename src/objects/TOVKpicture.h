@@ -69,7 +69,7 @@ private:
 
 // Opacity as the painters need it: true for no picture or an empty one; false for a
 // metafile; for a GIF, true exactly when its first frame has no transparent colour; for a
-// PNG, true when every pixel is opaque; true for every other graphic (bitmaps and icons
+// PNG or TIFF, true when every pixel is opaque; true for every other graphic (bitmaps and icons
 // count as opaque even where an icon's mask lets the background through).
 bool IsPictureOpaque(const TOVKpicture* picture);
 

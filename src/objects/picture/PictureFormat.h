@@ -19,6 +19,7 @@ enum class PictureFormat {
     Jpeg,     // "jpg", "jpeg"
     Gif,      // "gif"
     Png,      // "png"
+    Tiff,     // "tif", "tiff"
 };
 
 // The extension of the last component of `name` ("\" and "/" both separate), lower-cased,
