@@ -24,14 +24,7 @@ namespace {
 
 using K = TOggettiHel;
 
-TOVKoggetto* Add(TOVKset& doc, K kind, int status) {
-    std::unique_ptr<TOVKoggetto> object = TOVKoggetto::Create(kind);
-    object->SetDocument(&doc);
-    object->Record().SetU8(4, static_cast<std::uint8_t>(status));
-    TOVKoggetto* raw = object.release();
-    doc.RegisterObject(raw, doc.Count(kind));
-    return raw;
-}
+TOVKoggetto* Add(TOVKset& doc, K kind, int status) { return fuzz::AddObject(doc, kind, status); }
 
 void Check(bool ok) {
     if (!ok) std::abort();

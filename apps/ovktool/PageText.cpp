@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -101,5 +102,16 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 } // namespace
 
 void InstallQuietQtMessages() { qInstallMessageHandler(QuietQtMessages); }
+
+std::unique_ptr<QGuiApplication> StartGui() {
+    if (QCoreApplication::instance()) return nullptr;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    InstallQuietQtMessages();
+    static int argc = 1;
+    static char name[] = "ovktool";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
 
 } // namespace ovktool

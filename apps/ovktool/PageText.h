@@ -5,6 +5,8 @@
 #include "document/TOVKset.h"
 #include "text/TextModel.h"
 
+#include <QGuiApplication>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,11 @@ std::unique_ptr<morvell::TOVKset> OpenEbookFile(const std::string& path, int& ex
 
 // Parses a whole decimal integer; nullopt for anything else.
 std::optional<long long> ParseInteger(const std::string& text);
+
+// Starts the GUI application screen metrics need, unless one runs already (then nullptr).
+// Without a display the offscreen platform still has fontconfig's fonts, so the tool works the
+// same on a headless machine.
+std::unique_ptr<QGuiApplication> StartGui();
 
 // Keeps Qt's start-up notes (a missing XDG_RUNTIME_DIR and the like) off stderr, which carries
 // the document's own boxes for callers to read; only Qt's serious complaints still go out.

@@ -7,6 +7,7 @@
 #include "objects/TOVKtesto.h"
 #include "pageview/qt/TOVKpage.h"
 #include "shell/qt/QtServices.h"
+#include "visual/qt/VisualControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -71,7 +72,9 @@ int Run(const Args& args) {
     static char name[] = "ovktool";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    morvell::InstallQtServices(true);
+    // Boxes go to stderr as for every verb: a modal box would wait forever offscreen.
+    morvell::InstallQtServices(false);
+    morvell::InstallVisualControls();
 
     int exitCode = 0;
     auto open = OpenEbookPage(positional[0], positional[1], exitCode);

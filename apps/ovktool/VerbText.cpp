@@ -28,20 +28,6 @@ using morvell::TextModel;
 constexpr int kDefaultWidth = 640;
 constexpr int kMaxWidth = 1000000;
 
-
-// Screen metrics need a GUI application. Without a display the offscreen platform still has
-// fontconfig's fonts, so the tool works the same on a headless machine.
-std::unique_ptr<QGuiApplication> StartGui() {
-    if (QCoreApplication::instance()) return nullptr;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    InstallQuietQtMessages();
-    static int argc = 1;
-    static char name[] = "ovktool";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 void LoadBody(TextModel& model, const OpenPage& open) { model.Load(open.page->DataBytes()); }
 
 int RunStream(const Args& args) {

@@ -34,18 +34,18 @@ void TOVKpicture::SetImageNameL(const std::string& name, const PathResolver& res
 }
 
 bool TOVKpicture::Load(const std::string& name, const PathResolver& resolve) {
-    const PictureFormat format = PictureFormatOfName(name);
-    // An extension we cannot decode fails before the file is even opened.
-    if (format == PictureFormat::None || format == PictureFormat::Metafile) return false;
+    // Metafiles have no decoder here: they fail before the file is even opened.
+    if (PictureFormatOfName(name) == PictureFormat::Metafile) return false;
     const std::string path = resolve ? resolve(name) : name;
     std::string bytes;
     if (!ReadPictureFile(path, bytes)) return false;
+    const PictureFormat format = PictureFormatOf(name, bytes);
     return Adopt(DecodePicture(bytes, format), format);
 }
 
 bool TOVKpicture::LoadFromBytes(std::string_view bytes, const std::string& name) {
     Clear();
-    const PictureFormat format = PictureFormatOfName(name);
+    const PictureFormat format = PictureFormatOf(name, bytes);
     if (!Adopt(DecodePicture(bytes, format), format)) return false;
     m_imageName = name;
     return true;
@@ -69,6 +69,9 @@ bool IsPictureOpaque(const TOVKpicture* picture) {
     switch (picture->Format()) {
     case PictureFormat::Metafile: return false;
     case PictureFormat::Gif: return !picture->Frame(0)->transparent;
+    // A PNG or TIFF paints see-through where its alpha says so.
+    case PictureFormat::Png:
+    case PictureFormat::Tiff: return picture->Frame(0)->bitmap.IsFullyOpaque();
     default: return true;
     }
 }

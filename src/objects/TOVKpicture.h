@@ -29,7 +29,8 @@ public:
     // The path of the file the picture was loaded from; empty when none.
     const std::string& ImageNameL() const { return m_imageName; }
 
-    // Sets the name and loads that file with the format of its extension. Setting the current
+    // Sets the name and loads that file with the format of its extension (by its signature
+    // when the extension names no format). Setting the current
     // name again does nothing; an empty name just empties the picture. When loading fails for
     // any reason (missing file, unknown extension, damaged data) the name becomes empty and
     // the picture stays empty; no message is shown.
@@ -67,9 +68,9 @@ private:
 };
 
 // Opacity as the painters need it: true for no picture or an empty one; false for a
-// metafile; for a GIF, true exactly when its first frame has no transparent colour; true
-// for every other graphic (bitmaps and icons count as opaque even where an icon's mask
-// lets the background through).
+// metafile; for a GIF, true exactly when its first frame has no transparent colour; for a
+// PNG or TIFF, true when every pixel is opaque; true for every other graphic (bitmaps and icons
+// count as opaque even where an icon's mask lets the background through).
 bool IsPictureOpaque(const TOVKpicture* picture);
 
 // Reads a picture file from disk: a regular file of at most kMaxPictureFileBytes. False

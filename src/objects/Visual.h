@@ -3,9 +3,13 @@
 // through which the UI layer makes those controls. Until a factory is installed every object
 // answers "no control", which is what layout and printing see in headless use.
 
+#include <string>
+
 namespace morvell {
 
 class TOVKoggetto;
+class ParagraphOwner; // the text box whose paragraph embeds a control's object
+struct TextStream;
 class TPrintOwner; // print layout that owns the print objects of a page
 
 // The page view that owns the controls of a page, as core knows it. Core only hands it on to
@@ -39,6 +43,18 @@ public:
     // The object's character lies inside the text box's shown selection: the control shows
     // its selection border while it does.
     virtual void SetHighlighted(bool highlighted) { (void)highlighted; }
+    // A table's control reads its cell texts, which follow the table's tag in `box`'s stream,
+    // into its cells; false when it keeps no cells (the paragraph then skips them itself).
+    virtual bool ReadCells(TextStream& stream, ParagraphOwner& box) {
+        (void)stream;
+        (void)box;
+        return false;
+    }
+    // Writes the cell texts back (each cell's paragraphs, then "<T>"); false without cells.
+    virtual bool WriteCells(std::string& out) const {
+        (void)out;
+        return false;
+    }
 };
 
 // A print object made for an embedded object by the print layout.

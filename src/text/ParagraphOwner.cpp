@@ -30,6 +30,16 @@ void ParagraphOwner::PlaceObject(TOVKoggetto& object, int x, int y, bool selecte
     object.SetWaitingToBePlaced(false);
 }
 
+bool ParagraphOwner::ReadTableCells(TOVKoggetto& table, TextStream& stream) {
+    Visual* control = table.CurrentVisual();
+    return control && control->ReadCells(stream, *this);
+}
+
+bool ParagraphOwner::WriteTableCells(const TOVKoggetto& table, std::string& out) {
+    const Visual* control = table.CurrentVisual();
+    return control && control->WriteCells(out);
+}
+
 int ObjectAlignment(const TOVKoggetto& object) {
     switch (object.Kind()) {
     case TOggettiHel::shortObj:

@@ -60,21 +60,14 @@ public:
     // Layout hides the control until drawing places it.
     virtual void HideObject(TOVKoggetto& object);
     virtual void PlaceObject(TOVKoggetto& object, int x, int y, bool selected);
-    // A table's cell texts that follow its object tag. A box with table controls reads them
-    // into the cells and answers true; the default answers false and the paragraph skips
-    // them itself, keeping their bytes for writing back.
-    virtual bool ReadTableCells(TOVKoggetto& table, TextStream& stream) {
-        (void)table;
-        (void)stream;
-        return false;
-    }
+    // A table's cell texts that follow its object tag. A table control that keeps cells reads
+    // them and the answer is true; otherwise false and the paragraph skips them itself,
+    // keeping their bytes for writing back.
+    // The default asks the table's control.
+    virtual bool ReadTableCells(TOVKoggetto& table, TextStream& stream);
     // Writes the cell texts of a table (each cell's paragraphs then "<T>"); false when the
     // box has no cells for it.
-    virtual bool WriteTableCells(const TOVKoggetto& table, std::string& out) {
-        (void)table;
-        (void)out;
-        return false;
-    }
+    virtual bool WriteTableCells(const TOVKoggetto& table, std::string& out);
     // A paragraph drops an object it embeds (its control and, for an unregistered object,
     // the object itself belong to the page; the box decides).
     virtual void ReleaseObject(TOVKoggetto& object) { (void)object; }

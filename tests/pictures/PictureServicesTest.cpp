@@ -101,7 +101,7 @@ TEST(PictureServices, ImmagineIsDecodedOnceFillsItsSizeAndIsCached) {
 
 TEST(PictureServices, UnloadablePictureIsAnEmptyCachedPicture) {
     FakeHost host;
-    host.images.push_back(Image("sfondo.png", test::MakePng(2, 2, {1, 2, 3}, 255)));
+    host.images.push_back(Image("sfondo.png", "\x89PNG\r\n\x1a\n damaged"));
     TOVKpicture* picture = GetPicture(host, host.images[0]);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->IsEmpty());

@@ -5,6 +5,8 @@
 #include "objects/picture/PictureClipboardBlock.h"
 #include "platform/Messages.h"
 
+#include <tiffio.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,14 +40,22 @@ TEST(PictureFormat, ChosenByTheExtensionOfTheLastNameComponent) {
         PictureFormat format;
     };
     const Case cases[] = {
-        {"photo.jpg", PictureFormat::Jpeg},       {"PHOTO.JPG", PictureFormat::Jpeg},
-        {"a.Jpeg", PictureFormat::Jpeg},          {"anim.gif", PictureFormat::Gif},
-        {"C:\\pics\\back.BMP", PictureFormat::Bitmap}, {"/tmp/x/icon.ico", PictureFormat::Icon},
-        {"drawing.wmf", PictureFormat::Metafile}, {"drawing.EMF", PictureFormat::Metafile},
-        {"image.png", PictureFormat::None},       {"scan.tiff", PictureFormat::None},
-        {"x.jpg.png", PictureFormat::None},       {"dir.jpg\\file", PictureFormat::None},
-        {"dir.gif/file", PictureFormat::None},    {"noextension", PictureFormat::None},
-        {"", PictureFormat::None},                {"trailingdot.", PictureFormat::None},
+        {"photo.jpg", PictureFormat::Jpeg},
+        {"PHOTO.JPG", PictureFormat::Jpeg},
+        {"a.Jpeg", PictureFormat::Jpeg},
+        {"anim.gif", PictureFormat::Gif},
+        {"C:\\pics\\back.BMP", PictureFormat::Bitmap},
+        {"/tmp/x/icon.ico", PictureFormat::Icon},
+        {"drawing.wmf", PictureFormat::Metafile},
+        {"drawing.EMF", PictureFormat::Metafile},
+        {"image.png", PictureFormat::Png},
+        {"scan.tiff", PictureFormat::Tiff},
+        {"x.png.jpg", PictureFormat::Jpeg},
+        {"dir.jpg\\file", PictureFormat::None},
+        {"dir.gif/file", PictureFormat::None},
+        {"noextension", PictureFormat::None},
+        {"", PictureFormat::None},
+        {"trailingdot.", PictureFormat::None},
     };
     for (const Case& c : cases) EXPECT_EQ(PictureFormatOfName(c.name), c.format) << c.name;
 }
@@ -64,8 +74,8 @@ TEST(TOVKpicture, LoadsBytesByTheNameItIsGiven) {
     EXPECT_EQ(picture.FrameCount(), 1u);
     EXPECT_FALSE(picture.IsGif());
 
-    // The same bytes under a name we do not load, or under the wrong decoder, give nothing.
-    for (const char* name : {"sfondo.png", "sfondo.gif", "sfondo.wmf", "sfondo"}) {
+    // The same bytes under the wrong decoder, or as a metafile, give nothing.
+    for (const char* name : {"sfondo.png", "sfondo.gif", "sfondo.wmf"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(picture.LoadFromBytes(jpeg, name));
         EXPECT_TRUE(picture.IsEmpty());
@@ -74,6 +84,74 @@ TEST(TOVKpicture, LoadsBytesByTheNameItIsGiven) {
         EXPECT_EQ(picture.Frame(0), nullptr);
     }
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// A w x h RGBA TIFF written by libtiff, of one colour.
+std::string MakeTiff(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    test::TempDir dir;
+    const std::string path = (dir / "t.tif").string();
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff) return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+    for (int x = 0; x < w; ++x) {
+        row[4 * x] = r;
+        row[4 * x + 1] = g;
+        row[4 * x + 2] = b;
+        row[4 * x + 3] = a;
+    }
+    for (int y = 0; y < h; ++y) TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+    TIFFClose(tiff);
+    return test::ReadFile(path);
+}
+
+TEST(TOVKpicture, TiffPicturesLoadByNameOrSignature) {
+    const std::string tiff = MakeTiff(5, 3, 200, 100, 50, 255);
+    ASSERT_FALSE(tiff.empty());
+    for (const char* name : {"scan.TIF", "scan.tiff", "renamed.scan"}) {
+        TOVKpicture picture;
+        ASSERT_TRUE(picture.LoadFromBytes(tiff, name)) << name;
+        EXPECT_EQ(picture.Format(), PictureFormat::Tiff);
+        EXPECT_EQ(picture.Width(), 5);
+        EXPECT_EQ(picture.Height(), 3);
+        EXPECT_EQ(picture.Frame(0)->bitmap.Pixel(4, 2), Bitmap::Opaque(200, 100, 50));
+        EXPECT_TRUE(IsPictureOpaque(&picture));
+    }
+    TOVKpicture seeThrough;
+    ASSERT_TRUE(seeThrough.LoadFromBytes(MakeTiff(2, 2, 10, 10, 10, 0), "clear.tif"));
+    EXPECT_FALSE(IsPictureOpaque(&seeThrough));
+    TOVKpicture broken;
+    EXPECT_FALSE(broken.LoadFromBytes(tiff.substr(0, 12), "cut.tif"));
+    EXPECT_FALSE(broken.LoadFromBytes(std::string("II*\0\xff\xff\xff\x7f", 8), "lying.tif"));
+}
+
+TEST(TOVKpicture, ANameThatNamesNoFormatIsDecodedByItsSignature) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        PictureFormat format;
+    };
+    const Case cases[] = {
+        {"renamed.pic", test::MakeJpeg(10, 6, Grey), PictureFormat::Jpeg},
+        {"sfondo", test::MakePng(3, 2, {1, 2, 3}, 128), PictureFormat::Png},
+        {"foto.PNG", test::MakePng(3, 2, {1, 2, 3}, 255), PictureFormat::Png},
+        {"noise.dat", "not a picture at all", PictureFormat::None},
+    };
+    for (const Case& c : cases) {
+        TOVKpicture picture;
+        EXPECT_EQ(picture.LoadFromBytes(c.bytes, c.name), c.format != PictureFormat::None) << c.name;
+        EXPECT_EQ(picture.Format(), c.format) << c.name;
+    }
+    TOVKpicture seeThrough;
+    ASSERT_TRUE(seeThrough.LoadFromBytes(test::MakePng(3, 2, {1, 2, 3}, 128), "a.png"));
+    EXPECT_FALSE(IsPictureOpaque(&seeThrough));
 }
 
 TEST(TOVKpicture, ImageNameLoadsTheFileOnceAndForgetsFailures) {

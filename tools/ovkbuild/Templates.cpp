@@ -3,6 +3,7 @@
 #include "objects/AttributeText.h"
 #include "objects/FieldList.h"
 #include "ovkbuild/FrameMaps.h"
+#include "ovkbuild/VisualTemplates.h"
 
 namespace ovkbuild {
 
@@ -119,6 +120,9 @@ void SetHolderFromSpec(Builder& b, const nlohmann::json& manifestEntry) {
 
 std::map<std::string, RecordTemplate>& Registry() {
     static std::map<std::string, RecordTemplate> templates = {
+        {"table", [](Builder& b, const nlohmann::json& e) { return TableRecord(b, TableSpecFromJson(e)); }},
+        {"picture",
+         [](Builder& b, const nlohmann::json& e) { return PictureRecord(b, PictureSpecFromJson(e)); }},
         {"page",
          [](Builder& b, const nlohmann::json& manifestEntry) {
              std::string title = manifestEntry.contains("title") ? manifestEntry.at("title").get<std::string>() : "";
@@ -156,7 +160,9 @@ std::map<std::string, RecordTemplate>& Registry() {
              return InternetLinkRecord(b, StringOf(manifestEntry, "address"));
          }},
         {"keyword",
-         [](Builder& b, const nlohmann::json& manifestEntry) { return KeywordRecord(b, StringOf(manifestEntry, "keyword")); }},
+         [](Builder& b, const nlohmann::json& manifestEntry) {
+             return KeywordRecord(b, StringOf(manifestEntry, "keyword"));
+         }},
         {"shortObj",
          [](Builder& b, const nlohmann::json& manifestEntry) {
              SetHolderFromSpec(b, manifestEntry);

@@ -404,6 +404,8 @@ void TOVKCustomFrameSet::FocusAttempt(int attempt, std::uint64_t generation) {
 void TOVKCustomFrameSet::WatchPageView(TOVKpage& view) {
     connect(&view, &TOVKpage::linkClicked, this,
             [this, v = &view](TOVKoggetto* link, quint32) { QueueLink(v, link); });
+    connect(&view, &TOVKpage::controlLinkClicked, this,
+            [this](QObject* source, TOVKoggetto* link) { QueueLink(source, link); });
     connect(&view, &TOVKpage::automaticLink, this, [this, v = &view](TOVKoggetto* marker) { QueueLink(v, marker); });
     connect(&view, &TOVKpage::clicked, this, [this, v = &view]() { PageViewClicked(*v); });
     view.installEventFilter(this);

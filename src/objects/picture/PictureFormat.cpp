@@ -3,6 +3,7 @@
 #include "objects/picture/GifDecoder.h"
 #include "objects/picture/JpegDecoder.h"
 #include "objects/picture/StbDecoder.h"
+#include "objects/picture/TiffDecoder.h"
 #include "platform/AsciiText.h"
 
 namespace morvell {
@@ -22,7 +23,28 @@ PictureFormat PictureFormatOfName(std::string_view name) {
     if (ext == "wmf" || ext == "emf") return PictureFormat::Metafile;
     if (ext == "jpg" || ext == "jpeg") return PictureFormat::Jpeg;
     if (ext == "gif") return PictureFormat::Gif;
+    if (ext == "png") return PictureFormat::Png;
+    if (ext == "tif" || ext == "tiff") return PictureFormat::Tiff;
     return PictureFormat::None;
+}
+
+bool IsPngSignature(std::string_view bytes) {
+    return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+}
+
+PictureFormat PictureFormatOfBytes(std::string_view bytes) {
+    if (IsPngSignature(bytes)) return PictureFormat::Png;
+    if (bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
+    if (bytes.substr(0, 4) == "GIF8") return PictureFormat::Gif;
+    if (bytes.substr(0, 2) == "BM") return PictureFormat::Bitmap;
+    if (IsTiffSignature(bytes)) return PictureFormat::Tiff;
+    if (bytes.substr(0, 4) == std::string_view("\0\0\1\0", 4)) return PictureFormat::Icon;
+    return PictureFormat::None;
+}
+
+PictureFormat PictureFormatOf(std::string_view name, std::string_view bytes) {
+    const PictureFormat byName = PictureFormatOfName(name);
+    return byName != PictureFormat::None ? byName : PictureFormatOfBytes(bytes);
 }
 
 DecodedPicture DecodePicture(std::string_view bytes, PictureFormat format, const DecodeLimits& limits) {
@@ -31,6 +53,8 @@ DecodedPicture DecodePicture(std::string_view bytes, PictureFormat format, const
     case PictureFormat::Icon: return DecodeIco(bytes, limits);
     case PictureFormat::Jpeg: return DecodeJpeg(bytes, limits);
     case PictureFormat::Gif: return DecodeGif(bytes, limits);
+    case PictureFormat::Png: return DecodePng(bytes, limits);
+    case PictureFormat::Tiff: return DecodeTiff(bytes, limits);
     case PictureFormat::Metafile:
     case PictureFormat::None: break;
     }

@@ -1,8 +1,8 @@
 #pragma once
-// Which decoder a picture file goes to. The format is chosen by the extension of the file's
-// name, compared without regard to case, never by sniffing the bytes: an ebook names its
-// pictures, and a name the authoring tool could not load must not load here either.
-
+// Which decoder a picture file goes to. The extension of the file's name decides, compared
+// without regard to case. A name whose extension names no format we know is decoded by the
+// signature its bytes start with, because authors rename picture files; a metafile is only
+// ever taken by its extension.
 #include "objects/picture/DecodedPicture.h"
 #include "objects/picture/PictureLimits.h"
 
@@ -18,12 +18,19 @@ enum class PictureFormat {
     Metafile, // "wmf", "emf": recognised, but there is no metafile decoder on this platform
     Jpeg,     // "jpg", "jpeg"
     Gif,      // "gif"
+    Png,      // "png"
+    Tiff,     // "tif", "tiff"
 };
 
 // The extension of the last component of `name` ("\" and "/" both separate), lower-cased,
 // without the dot; "" when there is none.
 std::string PictureExtension(std::string_view name);
 PictureFormat PictureFormatOfName(std::string_view name);
+// The format by the first bytes of a picture file; None when no signature matches.
+PictureFormat PictureFormatOfBytes(std::string_view bytes);
+// The format of picture file `name` holding `bytes`: by the extension, else by the bytes.
+PictureFormat PictureFormatOf(std::string_view name, std::string_view bytes);
+bool IsPngSignature(std::string_view bytes);
 
 // Decodes with the decoder of `format`; an empty picture for None, Metafile and bad data.
 DecodedPicture DecodePicture(std::string_view bytes, PictureFormat format, const DecodeLimits& limits = {});

@@ -1,5 +1,7 @@
 #include "objects/picture/StbDecoder.h"
 
+#include "objects/picture/PictureFormat.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +181,14 @@ DecodedPicture DecodeBmp(std::string_view bytes, const DecodeLimits& limits) {
     auto rgba = LoadRgba(bytes, limits, w, h);
     if (!rgba) return {};
     return StillPicture(ToBitmap(rgba.get(), w, h, true));
+}
+
+DecodedPicture DecodePng(std::string_view bytes, const DecodeLimits& limits) {
+    if (!IsPngSignature(bytes)) return {};
+    int w = 0, h = 0;
+    auto rgba = LoadRgba(bytes, limits, w, h);
+    if (!rgba) return {};
+    return StillPicture(ToBitmap(rgba.get(), w, h, false));
 }
 
 DecodedPicture DecodeIco(std::string_view bytes, const DecodeLimits& limits) {

@@ -19,4 +19,7 @@ DecodedPicture DecodeBmp(std::string_view bytes, const DecodeLimits& limits = {}
 // from their alpha channel when a 32-bit image has one); PNG images keep their alpha.
 DecodedPicture DecodeIco(std::string_view bytes, const DecodeLimits& limits = {});
 
+// A PNG file (its eight-byte signature first); keeps its alpha.
+DecodedPicture DecodePng(std::string_view bytes, const DecodeLimits& limits = {});
+
 } // namespace morvell

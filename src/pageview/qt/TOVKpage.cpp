@@ -66,7 +66,10 @@ void TOVKpage::SetReadOnly(bool readOnly) {
 void TOVKpage::SetAnimated(bool animated) {
     if (animated == m_animated) return;
     m_animated = animated;
-    if (m_box) m_box->SetAnimated(animated);
+    // Every control of the page hears it: pictures start or stop their animations.
+    for (int i = 0; i < m_controls.Count(); ++i)
+        if (auto* control = dynamic_cast<TDragCustomControl*>(m_controls.At(i)))
+            control->SetAnimated(animated);
 }
 
 void TOVKpage::SetShowFramesOnly(bool on) {
@@ -229,6 +232,9 @@ int TOVKpage::ContentHeight() const { return m_box ? m_box->ContentHeight() : 0;
 
 void TOVKpage::Relayout() {
     if (m_box) m_box->SetBounds(0, 0, ClientWidth(), ClientHeight());
+    // Floating pictures placed in percent of the client area follow its size.
+    for (TOVKoggetto* object : m_freeObjects.Items())
+        if (Visual* control = object ? object->CurrentVisual() : nullptr) control->SetAvailableWidth(0);
 }
 
 bool TOVKpage::ScrollToAnchor(std::int32_t n) {
@@ -261,6 +267,14 @@ bool TOVKpage::ScrollToAnchor(std::int32_t n) {
             return true;
         }
     }
+    // An anchor inside a table cell: its marker lies in the cell's box, somewhere below the
+    // page's box; bring in the band below it as for an anchor of the page's own text.
+    if (auto* marker = dynamic_cast<QWidget*>(match->CurrentVisual());
+        marker && m_box->isAncestorOf(marker)) {
+        const QPoint at = marker->mapTo(m_box, QPoint(0, 0));
+        m_box->ScrollIntoView(QRect(at.x(), at.y() - pageview::kAnchorMargin, kCaretWidth,
+                                    std::max(marker->height(), ClientHeight() - pageview::kAnchorMargin)));
+    }
     return true;
 }
 
@@ -279,6 +293,8 @@ void TOVKpage::AttachFreeObjects() {
         if (!object) return;
         if (auto* control = dynamic_cast<QWidget*>(object->CurrentVisual())) {
             control->setParent(m_box);
+            // Floating controls size and place themselves in the page's client area.
+            object->CurrentVisual()->SetAvailableWidth(0);
             control->show();
         }
     };

@@ -138,6 +138,8 @@ signals:
     // A link of the text was clicked: the link object (the page copy's or the document's)
     // and its reference. Connect queued: following a link rebuilds this view.
     void linkClicked(morvell::TOVKoggetto* link, quint32 reference);
+    // A page control (a picture, a zone) hands its link on, with itself as the source.
+    void controlLinkClicked(QObject* source, morvell::TOVKoggetto* link);
     // A link to a page of the same ebook was clicked.
     void pageLinkClicked(int pageIndex);
     // An automatic link of the page asks to be followed.

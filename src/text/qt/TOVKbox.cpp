@@ -293,6 +293,23 @@ void TOVKbox::LoadText(std::string_view header, std::string_view body, std::stri
     update();
 }
 
+void TOVKbox::ReadCellText(TextStream& stream) {
+    Lock lock(*this);
+    ParagraphList read = ReadParagraphs(*this, stream, TOVKparag::kBody);
+    for (auto& p : read) m_text.Paragraphs().push_back(std::move(p));
+    m_loaded = true;
+}
+
+VisualSize TOVKbox::ObjectSize(TOVKoggetto& object, int availableWidth) {
+    if (auto* control = dynamic_cast<QWidget*>(object.CurrentVisual());
+        control && control->parentWidget() != this) {
+        const bool visible = control->isVisibleTo(control->parentWidget());
+        control->setParent(this);
+        if (visible) control->show();
+    }
+    return ParagraphOwner::ObjectSize(object, availableWidth);
+}
+
 // --- sizing ----------------------------------------------------------------------------------
 
 int TOVKbox::LayOutAll() {
@@ -487,7 +504,7 @@ void TOVKbox::paintEvent(QPaintEvent* event) {
 TTextPos TOVKbox::HitTest(int mode, int x, int y) const { return boxselection::HitTest(View(), mode, x, y); }
 
 std::uint32_t TOVKbox::LinkAt(const TTextPos& pos) const {
-    if (IsTableCell()) return kNoLink;
+    if (m_tablesOwnBox) return kNoLink;
     return boxselection::LinkAt(View(), pos);
 }
 
@@ -650,6 +667,7 @@ TOVKoggetto* TOVKbox::ResolveLink(std::uint32_t reference) const {
     if (reference == kNoLink) return nullptr;
     const auto ref = static_cast<std::int32_t>(reference);
     if (m_textObject) return m_textObject->ResolveLocal(ref);
+    if (m_linkText) return m_linkText->ResolveLocal(ref);
     return m_document ? m_document->ObjectByRef(ref) : nullptr;
 }
 

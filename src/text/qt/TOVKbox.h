@@ -121,6 +121,9 @@ public:
     // Loads streams directly (cells, tests): the object holders at the start of the body
     // go to the page, then header (kind 1), body (kind 0) and footer (kind 2) paragraphs.
     void LoadText(std::string_view header, std::string_view body, std::string_view footer);
+    // Cell boxes: reads the paragraphs of one cell from the stream of the text that holds the
+    // table, up to the cell's end.
+    void ReadCellText(TextStream& stream);
     bool Loaded() const { return m_loaded; }
 
     void SetDocument(TOVKset* document) { m_document = document; }
@@ -167,7 +170,7 @@ public:
 
     // --- text positions and selection ----------------------------------------------------------
     TTextPos HitTest(int mode, int x, int y) const;
-    // The link of the character at a position; always kNoLink in a table's box.
+    // The link of the character at a position; always kNoLink in a table's own box.
     std::uint32_t LinkAt(const TTextPos& pos) const;
     // The position of a character with its line geometry.
     TTextPos PositionOf(TextPoint point) const;
@@ -228,6 +231,12 @@ public:
     }
     TOVKoggetto* FindPageObject(std::int32_t identifier) override;
     void ReleaseObject(TOVKoggetto& object) override;
+    // Controls of objects embedded here become children of this box before they are sized,
+    // so that a picture in a table cell moves with the cell.
+    VisualSize ObjectSize(TOVKoggetto& object, int availableWidth) override;
+    // The page copy whose local links a cell's links name (cells have no text object).
+    void SetLinkText(TOVKtesto* text) { m_linkText = text; }
+    TOVKtesto* LinkText() const { return m_textObject ? m_textObject : m_linkText; }
     bool SelectionShown() const override { return m_hasSelection && m_selectionShown; }
     TextPoint SelectionStart() const override;
     TextPoint SelectionEnd() const override;
@@ -329,6 +338,7 @@ private:
     bool m_tablesOwnBox = false;
     TBoxPage* m_page = nullptr;
     TOVKtesto* m_textObject = nullptr;
+    TOVKtesto* m_linkText = nullptr;
     PageText m_text;
     bool m_transparent = false;
     int m_backgroundMode = 0;
