@@ -48,7 +48,7 @@ HeadlessControl::HeadlessControl(TOVKoggetto& object, HeadlessPage& page, int nu
 HeadlessControl::~HeadlessControl() { m_object.ForgetVisual(this); }
 
 HeadlessTable::HeadlessTable(TOVKoggetto& table, HeadlessPage& page, int number)
-    : HeadlessControl(table, page, number), m_spec(ReadTableSpec(table.Record())) {}
+    : HeadlessControl(table, page, number), m_shape(ReadTableSpec(table.Record())) {}
 
 HeadlessTable::~HeadlessTable() {
     m_cells.clear();
@@ -56,8 +56,8 @@ HeadlessTable::~HeadlessTable() {
 }
 
 HeadlessCell* HeadlessTable::Cell(int row, int column) const {
-    if (row < 0 || column < 0 || row >= m_spec.rows || column >= m_spec.columns) return nullptr;
-    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_spec.columns) +
+    if (row < 0 || column < 0 || row >= m_shape.rows || column >= m_shape.columns) return nullptr;
+    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_shape.columns) +
                           static_cast<std::size_t>(column);
     return i < m_cells.size() ? m_cells[i].get() : nullptr;
 }
@@ -66,18 +66,18 @@ bool HeadlessTable::ReadCells(TextStream& stream, ParagraphOwner& box) {
     const auto* owner = dynamic_cast<const HeadlessCell*>(&box);
     const int depth = owner ? owner->Depth() + 1 : 1;
     if (!m_cells.empty() || depth > kMaxTableNesting) return false;
-    const int count = m_spec.rows * m_spec.columns;
+    const int count = m_shape.rows * m_shape.columns;
     if (!AcquireCells(&m_page, count)) return false;
     m_acquired = count;
     const std::vector<std::uint32_t> fills = CellFillValues(
-        m_object.HasData() ? m_object.DataBytes() : std::string(), m_spec.rows, m_spec.columns);
+        m_object.HasData() ? m_object.DataBytes() : std::string(), m_shape.rows, m_shape.columns);
     (void)fills; // backgrounds only matter to painting
     m_cells.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         auto cell = std::make_unique<HeadlessCell>(m_page, depth);
         cell->SetZoom(box.Zoom());
         cell->SetReadOnly(box.ReadOnly());
-        cell->SetInnerMargin(m_spec.padding);
+        cell->SetInnerMargin(m_shape.padding);
         cell->SetLayoutWidth(kCellLoadingWidth);
         ParagraphList paragraphs = ReadParagraphs(*cell, stream, 0);
         for (auto& p : paragraphs) cell->Paragraphs().push_back(std::move(p));
@@ -103,7 +103,7 @@ void HeadlessTable::LayOut(int tableWidth) {
         m_width = m_height = 0;
         return;
     }
-    m_layout = LayOutTable(m_spec, tableWidth, [this](int r, int c) -> TableCell* { return Cell(r, c); });
+    m_layout = LayOutTable(m_shape, tableWidth, [this](int r, int c) -> TableCell* { return Cell(r, c); });
     m_width = m_layout.width;
     m_height = m_layout.height;
 }
@@ -111,7 +111,7 @@ void HeadlessTable::LayOut(int tableWidth) {
 VisualSize HeadlessTable::SetAvailableWidth(int available) {
     // A headless table is never selected nor current.
     if (available == m_lastAvailable) return {m_width, m_height};
-    if (m_lastAvailable != -1) LayOut(TableWidthFor(m_spec, available, m_tableWidth, true));
+    if (m_lastAvailable != -1) LayOut(TableWidthFor(m_shape, available, m_tableWidth, true));
     m_lastAvailable = available;
     return {m_width, m_height};
 }

@@ -90,10 +90,10 @@ public:
     bool ReadCells(TextStream& stream, ParagraphOwner& box) override;
     bool WriteCells(std::string& out) const override;
 
-    const TableSpec& Spec() const { return m_spec; }
+    const TableSpec& Shape() const { return m_shape; }
     bool Loaded() const { return m_lastAvailable != -1; }
-    int Rows() const { return m_cells.empty() ? 0 : m_spec.rows; }
-    int Columns() const { return m_cells.empty() ? 0 : m_spec.columns; }
+    int Rows() const { return m_cells.empty() ? 0 : m_shape.rows; }
+    int Columns() const { return m_cells.empty() ? 0 : m_shape.columns; }
     HeadlessCell* Cell(int row, int column) const;
     const TableLayoutResult& LastLayout() const { return m_layout; }
     int TableWidth() const { return m_tableWidth; }
@@ -101,7 +101,7 @@ public:
     void LayOut(int tableWidth);
 
 private:
-    TableSpec m_spec;
+    TableSpec m_shape;
     std::vector<std::unique_ptr<HeadlessCell>> m_cells;
     int m_acquired = 0;
     int m_lastAvailable = -1;

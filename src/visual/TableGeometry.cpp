@@ -21,24 +21,24 @@ int ClampToInt(std::int64_t v) {
 } // namespace
 
 TableSpec ReadTableSpec(const OVKRecord& record) {
-    TableSpec spec;
-    spec.rows = record.U8(rec::table::kRows);
-    spec.columns = std::min<int>(record.U8(rec::table::kColumns), kTableMaxColumns);
+    TableSpec shape;
+    shape.rows = record.U8(rec::table::kRows);
+    shape.columns = std::min<int>(record.U8(rec::table::kColumns), kTableMaxColumns);
     for (int i = 0; i < kTableMaxColumns; ++i) {
         const int mode = record.U8(rec::table::kColumnModes + i);
-        spec.modes[static_cast<std::size_t>(i)] = mode == 0   ? ColumnMode::Percent
+        shape.modes[static_cast<std::size_t>(i)] = mode == 0   ? ColumnMode::Percent
                                                   : mode == 2 ? ColumnMode::Star
                                                               : ColumnMode::Pixels;
-        spec.widths[static_cast<std::size_t>(i)] = record.I16(rec::table::kColumnWidths + 2 * i);
+        shape.widths[static_cast<std::size_t>(i)] = record.I16(rec::table::kColumnWidths + 2 * i);
     }
-    spec.widthIsPercent = record.U8(rec::table::kWidthIsPercent) != 0;
-    spec.fixedWidth = record.I16(rec::table::kFixedWidth);
-    spec.percent = record.U8(rec::table::kLayout + 1);
-    spec.padding = record.U8(rec::table::kLayout + 2);
-    spec.spacing = record.U8(rec::table::kLayout + 3);
-    spec.border = record.U8(rec::table::kLayout + 4);
-    spec.background = record.U32(rec::table::kBackground);
-    return spec;
+    shape.widthIsPercent = record.U8(rec::table::kWidthIsPercent) != 0;
+    shape.fixedWidth = record.I16(rec::table::kFixedWidth);
+    shape.percent = record.U8(rec::table::kLayout + 1);
+    shape.padding = record.U8(rec::table::kLayout + 2);
+    shape.spacing = record.U8(rec::table::kLayout + 3);
+    shape.border = record.U8(rec::table::kLayout + 4);
+    shape.background = record.U32(rec::table::kBackground);
+    return shape;
 }
 
 CellFill DecodeFill(std::uint32_t value) {
@@ -63,13 +63,13 @@ std::vector<std::uint32_t> CellFillValues(std::string_view dataBlock, int rows, 
     return values;
 }
 
-TableLayoutResult LayOutTable(TableSpec& spec, int tableWidth,
+TableLayoutResult LayOutTable(TableSpec& shape, int tableWidth,
                               const std::function<TableCell*(int, int)>& cell) {
-    const int s = spec.spacing;
-    const int rows = std::clamp(spec.rows, 0, kTableMaxRows);
-    const int n = std::clamp(spec.columns, 0, kTableMaxColumns);
-    auto mode = [&](int i) { return spec.modes[static_cast<std::size_t>(i)]; };
-    auto width = [&](int i) -> int& { return spec.widths[static_cast<std::size_t>(i)]; };
+    const int s = shape.spacing;
+    const int rows = std::clamp(shape.rows, 0, kTableMaxRows);
+    const int n = std::clamp(shape.columns, 0, kTableMaxColumns);
+    auto mode = [&](int i) { return shape.modes[static_cast<std::size_t>(i)]; };
+    auto width = [&](int i) -> int& { return shape.widths[static_cast<std::size_t>(i)]; };
 
     int available = ClampToInt(std::int64_t{tableWidth} - std::int64_t{n + 1} * s);
     if (available < 0) available = 10;
@@ -192,12 +192,12 @@ TableLayoutResult LayOutTable(TableSpec& spec, int tableWidth,
     return result;
 }
 
-int TableWidthFor(const TableSpec& spec, int available, int lastTableWidth, bool loaded) {
-    if (spec.widthIsPercent) {
-        const int p = loaded ? std::min(spec.percent, 100) : spec.percent;
+int TableWidthFor(const TableSpec& shape, int available, int lastTableWidth, bool loaded) {
+    if (shape.widthIsPercent) {
+        const int p = loaded ? std::min(shape.percent, 100) : shape.percent;
         return ClampToInt(std::int64_t{available} * p / 100);
     }
-    return lastTableWidth >= 30 ? lastTableWidth : spec.fixedWidth;
+    return lastTableWidth >= 30 ? lastTableWidth : shape.fixedWidth;
 }
 
 namespace {

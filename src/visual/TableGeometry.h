@@ -91,14 +91,14 @@ struct TableLayoutResult {
 };
 
 // Lays the table out for table width `tableWidth`. `cell(r, c)` is never null for r < rows
-// and c < columns. `spec.widths` is updated as the stored widths are: a star column keeps its
+// and c < columns. `shape.widths` is updated as the stored widths are: a star column keeps its
 // measured width, the others keep their stated width.
-TableLayoutResult LayOutTable(TableSpec& spec, int tableWidth,
+TableLayoutResult LayOutTable(TableSpec& shape, int tableWidth,
                               const std::function<TableCell*(int, int)>& cell);
 
-// The width rule: the table width W for available width `available`, from the spec, the last
+// The width rule: the table width W for available width `available`, from the shape, the last
 // W and whether the cells are loaded (a percent above 100 then counts as 100).
-int TableWidthFor(const TableSpec& spec, int available, int lastTableWidth, bool loaded);
+int TableWidthFor(const TableSpec& shape, int available, int lastTableWidth, bool loaded);
 
 // Cell boxes alive per page. A table acquires its cells before it makes them and releases them
 // when it goes; when the page's budget would be exceeded it makes none.

@@ -51,24 +51,24 @@ private:
 };
 
 struct Grid {
-    TableSpec spec;
+    TableSpec shape;
     std::vector<std::unique_ptr<FakeCell>> cells;
     Grid(std::vector<ColumnMode> modes, std::vector<int> widths, int rows, int spacing,
          std::vector<int> contents = {}) {
-        spec.rows = rows;
-        spec.columns = static_cast<int>(modes.size());
-        spec.spacing = spacing;
+        shape.rows = rows;
+        shape.columns = static_cast<int>(modes.size());
+        shape.spacing = spacing;
         for (std::size_t i = 0; i < modes.size(); ++i) {
-            spec.modes[i] = modes[i];
-            spec.widths[i] = widths[i];
+            shape.modes[i] = modes[i];
+            shape.widths[i] = widths[i];
         }
-        for (int i = 0; i < rows * spec.columns; ++i)
+        for (int i = 0; i < rows * shape.columns; ++i)
             cells.push_back(std::make_unique<FakeCell>(
                 i < static_cast<int>(contents.size()) ? contents[static_cast<std::size_t>(i)] : 0, 10 + i));
     }
     TableLayoutResult Run(int w) {
-        return LayOutTable(spec, w, [this](int r, int c) -> TableCell* {
-            return cells[static_cast<std::size_t>(r * spec.columns + c)].get();
+        return LayOutTable(shape, w, [this](int r, int c) -> TableCell* {
+            return cells[static_cast<std::size_t>(r * shape.columns + c)].get();
         });
     }
 };
@@ -105,7 +105,7 @@ TEST(TableLayout, FixedColumnGrowsToItsWidestCellButKeepsItsStatedWidth) {
     Grid g({M::Pixels, M::Percent}, {50, 100}, 2, 0, {80, 0, 10, 0});
     const TableLayoutResult r = g.Run(300);
     EXPECT_EQ(r.columnWidths[0], 80);
-    EXPECT_EQ(g.spec.widths[0], 50);
+    EXPECT_EQ(g.shape.widths[0], 50);
     // Both cells of the fixed column are as wide as the widest.
     EXPECT_EQ(g.cells[2]->CellWidth(), 80);
     // The percent column takes what the measured fixed column leaves: 300 - 80.
@@ -125,7 +125,7 @@ TEST(TableLayout, StarColumnFillsTheTableOnlyWithoutPercentColumns) {
         const TableLayoutResult r = g.Run(200);
         // With a percent column the star column keeps its measured width (its start width 30).
         EXPECT_EQ(r.columnWidths[1], 30);
-        EXPECT_EQ(g.spec.widths[1], 30);
+        EXPECT_EQ(g.shape.widths[1], 30);
     }
 }
 
@@ -170,16 +170,16 @@ TEST(TableLayout, DegenerateTablesStayBounded) {
 }
 
 TEST(TableWidthRule, PercentAndFixedTables) {
-    TableSpec spec;
-    spec.widthIsPercent = true;
-    spec.percent = 150;
-    EXPECT_EQ(TableWidthFor(spec, 400, 0, true), 400);
-    EXPECT_EQ(TableWidthFor(spec, 400, 0, false), 600);
-    spec.widthIsPercent = false;
-    spec.fixedWidth = 250;
-    EXPECT_EQ(TableWidthFor(spec, 400, 0, true), 250);
-    EXPECT_EQ(TableWidthFor(spec, 400, 120, true), 120); // the last width stays once set
-    EXPECT_EQ(TableWidthFor(spec, 400, 29, true), 250);
+    TableSpec shape;
+    shape.widthIsPercent = true;
+    shape.percent = 150;
+    EXPECT_EQ(TableWidthFor(shape, 400, 0, true), 400);
+    EXPECT_EQ(TableWidthFor(shape, 400, 0, false), 600);
+    shape.widthIsPercent = false;
+    shape.fixedWidth = 250;
+    EXPECT_EQ(TableWidthFor(shape, 400, 0, true), 250);
+    EXPECT_EQ(TableWidthFor(shape, 400, 120, true), 120); // the last width stays once set
+    EXPECT_EQ(TableWidthFor(shape, 400, 29, true), 250);
 }
 
 TEST(TableRecord, SpecAndCellValues) {
@@ -189,12 +189,12 @@ TEST(TableRecord, SpecAndCellValues) {
     r.SetU8(5, 2);
     r.SetU8(6, 7); // unknown mode
     r.SetU8(91, 4);
-    const TableSpec spec = ReadTableSpec(r);
-    EXPECT_EQ(spec.rows, 255);
-    EXPECT_EQ(spec.columns, 50);
-    EXPECT_EQ(spec.modes[0], M::Star);
-    EXPECT_EQ(spec.modes[1], M::Pixels);
-    EXPECT_EQ(spec.spacing, 4);
+    const TableSpec shape = ReadTableSpec(r);
+    EXPECT_EQ(shape.rows, 255);
+    EXPECT_EQ(shape.columns, 50);
+    EXPECT_EQ(shape.modes[0], M::Star);
+    EXPECT_EQ(shape.modes[1], M::Pixels);
+    EXPECT_EQ(shape.spacing, 4);
 
     struct Case {
         std::uint32_t value;

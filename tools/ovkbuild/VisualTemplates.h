@@ -50,11 +50,11 @@ struct PictureSpec {
     std::vector<ZoneSpec> zones;
 };
 
-std::int32_t AddTable(Builder& builder, const TableSpecJson& spec);
-std::int32_t AddPicture(Builder& builder, const PictureSpec& spec);
+std::int32_t AddTable(Builder& builder, const TableSpecJson& shape);
+std::int32_t AddPicture(Builder& builder, const PictureSpec& shape);
 TableSpecJson TableSpecFromJson(const nlohmann::json& entry);
 PictureSpec PictureSpecFromJson(const nlohmann::json& entry);
-Record TableRecord(Builder& builder, const TableSpecJson& spec);
-Record PictureRecord(Builder& builder, const PictureSpec& spec);
+Record TableRecord(Builder& builder, const TableSpecJson& shape);
+Record PictureRecord(Builder& builder, const PictureSpec& shape);
 
 } // namespace ovkbuild

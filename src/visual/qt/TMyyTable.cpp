@@ -65,12 +65,12 @@ TMyyTable::~TMyyTable() {
 void TMyyTable::AttachObject(TOVKoggetto* table) {
     if (!table || table == m_object) return;
     m_object = table;
-    m_spec = ReadTableSpec(table->Record());
+    m_shape = ReadTableSpec(table->Record());
 }
 
 TOVKbox* TMyyTable::Cell(int row, int column) const {
     if (row < 0 || column < 0 || row >= Rows() || column >= Columns()) return nullptr;
-    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_spec.columns) +
+    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_shape.columns) +
                           static_cast<std::size_t>(column);
     return i < m_cells.size() ? m_cells[i] : nullptr;
 }
@@ -78,8 +78,8 @@ TOVKbox* TMyyTable::Cell(int row, int column) const {
 bool TMyyTable::CellOf(const TOVKbox* cell, int& row, int& column) const {
     for (std::size_t i = 0; i < m_cells.size(); ++i)
         if (m_cells[i] == cell) {
-            row = static_cast<int>(i) / m_spec.columns;
-            column = static_cast<int>(i) % m_spec.columns;
+            row = static_cast<int>(i) / m_shape.columns;
+            column = static_cast<int>(i) % m_shape.columns;
             return true;
         }
     return false;
@@ -111,22 +111,22 @@ void TMyyTable::ApplyFill(TOVKbox& box, std::uint32_t value) {
 
 void TMyyTable::ApplyBackgrounds() {
     const std::vector<std::uint32_t> values = CellFillValues(
-        m_object && m_object->HasData() ? m_object->DataBytes() : std::string(), m_spec.rows, m_spec.columns);
+        m_object && m_object->HasData() ? m_object->DataBytes() : std::string(), m_shape.rows, m_shape.columns);
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         ApplyFill(*m_cells[i], i < values.size() ? values[i] : 0xFFFFFFFFu);
-        m_cells[i]->SetInnerMargin(m_spec.padding);
-        m_cells[i]->SetBorderWidth(m_spec.border);
+        m_cells[i]->SetInnerMargin(m_shape.padding);
+        m_cells[i]->SetBorderWidth(m_shape.border);
     }
-    ApplyFill(*this, m_spec.background);
+    ApplyFill(*this, m_shape.background);
     SetInnerMargin(0);
-    SetBorderWidth(m_spec.border);
+    SetBorderWidth(m_shape.border);
 }
 
 bool TMyyTable::ReadCells(TextStream& stream, ParagraphOwner& box) {
     auto* holder = dynamic_cast<TOVKbox*>(&box);
     m_depth = DepthOf(box);
     if (!m_cells.empty() || !holder || m_depth > kMaxTableNesting) return false;
-    const int count = m_spec.rows * m_spec.columns;
+    const int count = m_shape.rows * m_shape.columns;
     if (!AcquireCells(m_pageView, count)) return false;
     m_acquired = count;
 
@@ -176,8 +176,8 @@ bool TMyyTable::WriteCells(std::string& out) const {
 void TMyyTable::LayOutTable(int tableWidth) {
     m_tableWidth = tableWidth;
     if (m_cells.empty()) return;
-    m_layout = morvell::LayOutTable(m_spec, tableWidth, [this](int r, int c) -> TableCell* {
-        return m_adapters[static_cast<std::size_t>(r * m_spec.columns + c)].get();
+    m_layout = morvell::LayOutTable(m_shape, tableWidth, [this](int r, int c) -> TableCell* {
+        return m_adapters[static_cast<std::size_t>(r * m_shape.columns + c)].get();
     });
     TDragCustomControl::SetBounds(x(), y(), m_layout.width, m_layout.height);
 }
@@ -185,7 +185,7 @@ void TMyyTable::LayOutTable(int tableWidth) {
 VisualSize TMyyTable::SetAvailableWidth(int available) {
     // While selected or current the editor re-lays the table on every line layout.
     if (available != m_lastAvailable || Selected()) {
-        if (m_lastAvailable != -1) LayOutTable(TableWidthFor(m_spec, available, m_tableWidth, true));
+        if (m_lastAvailable != -1) LayOutTable(TableWidthFor(m_shape, available, m_tableWidth, true));
         m_lastAvailable = available;
     }
     if (m_cells.empty()) return {0, 0};

@@ -28,8 +28,8 @@ public:
     TOVKbox* Cell(int row, int column) const;
     // The row and column of a cell box; false when it is none of this table's.
     bool CellOf(const TOVKbox* cell, int& row, int& column) const;
-    int Rows() const { return m_cells.empty() ? 0 : m_spec.rows; }
-    int Columns() const { return m_cells.empty() ? 0 : m_spec.columns; }
+    int Rows() const { return m_cells.empty() ? 0 : m_shape.rows; }
+    int Columns() const { return m_cells.empty() ? 0 : m_shape.columns; }
     const TableLayoutResult& LastLayout() const { return m_layout; }
     // Runs the layout for table width `tableWidth`.
     void LayOutTable(int tableWidth);
@@ -47,7 +47,7 @@ private:
 
     TOVKoggetto* m_object = nullptr;
     TOVKpage* m_pageView;
-    TableSpec m_spec;
+    TableSpec m_shape;
     std::vector<TOVKbox*> m_cells; // children, row by row
     std::vector<std::unique_ptr<CellAdapter>> m_adapters;
     int m_acquired = 0;
