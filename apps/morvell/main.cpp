@@ -167,7 +167,7 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
     }
     // A snapshot is drawn by grab() alone: the window is never put on the screen, so nothing
     // flashes on the desktop and the page is not painted twice.
-    if (!options.snapshot.empty()) window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.SetNeverOnScreen(!options.snapshot.empty());
     window.show();
     app.exec();
     SetMessages(&previous);

@@ -138,6 +138,11 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     // The flags the presentation gives a normal window: set now, so that presenting an ebook in
     // the usual mode does not make the window system build the window a second time.
     setWindowFlags(NormalWindowFlags());
+    // Shown to Qt but not yet to the window system: the first presentation sets size, state and
+    // bars on a window that was never mapped, so the window manager maps it as the ebook wants
+    // it at once (a maximise asked for right after a map can be lost while the manager is still
+    // taking the window over).
+    setAttribute(Qt::WA_DontShowOnScreen);
 
     m_document = std::make_unique<TOVKset>();
     CreateActions();
@@ -516,7 +521,10 @@ void TMainForm::FirstShow() {
     m_treeClickTimer->Tag = kAutorunTag;
     m_treeClickTimer->Start();
     emit firstShown();
-    if (!presenting) emit presented();
+    if (!presenting) {
+        Reveal();
+        emit presented();
+    }
 }
 
 void TMainForm::ShowBlankReader() {
@@ -593,6 +601,14 @@ void TMainForm::SetHidden(bool hidden) {
     m_ownShowCycle = false;
 }
 
+void TMainForm::Reveal() {
+    if (m_neverOnScreen || !testAttribute(Qt::WA_DontShowOnScreen)) return;
+    const bool shown = !isHidden();
+    SetHidden(true);
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    if (shown) SetHidden(false);
+}
+
 void TMainForm::PresentationStep() {
     if (m_presentationBusy || m_closing) return;
     TQzSingleTimer& t = *m_presentationTimer;
@@ -602,6 +618,7 @@ void TMainForm::PresentationStep() {
             move(x(), m_creationTop);
             m_savedTop = kPlaced;
         }
+        Reveal();
         SetHidden(false);
         t.Tag = -1;
         emit presented();
@@ -613,14 +630,15 @@ void TMainForm::PresentationStep() {
     p.startPage = t.Value;
     const bool full = p.Full();
 
-    // Every change of state, border, menu or bars happens on a hidden window.
     Qt::WindowFlags flags = NormalWindowFlags();
     if (p.mode == 10) flags &= ~Qt::WindowMinMaxButtonsHint;
     if (p.noBorder) flags |= Qt::FramelessWindowHint;
     const Qt::WindowStates state = full ? Qt::WindowMaximized : Qt::WindowNoState;
-    const bool changes = windowFlags() != flags || (windowState() & ~Qt::WindowActive) != state ||
-                         menuBar()->isHidden() != p.noMenu || statusBar()->isHidden() != p.noBars;
-    if (changes) SetHidden(true);
+    // Only new window flags need a hidden window (the window system builds the window again).
+    // Maximising, the menu and the bars change on the shown window: hiding and showing it again
+    // right after the first show races the window manager's own mapping of it, and the window
+    // could stay unmapped.
+    if (windowFlags() != flags) SetHidden(true);
     Action("ActionResize")->setProperty("normal", !full);
     if (windowFlags() != flags) setWindowFlags(flags);
     menuBar()->setVisible(!p.noMenu);
@@ -665,6 +683,7 @@ void TMainForm::PresentationStep() {
     if (p.captionFlag) m_captionFlag = *p.captionFlag;
     m_lastPresentation = p;
     if (isHidden()) SetHidden(false);
+    Reveal();
     t.Tag = -1;
     raise();
     activateWindow();

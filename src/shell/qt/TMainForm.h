@@ -115,6 +115,8 @@ public:
     std::function<void(RunLinkContext&)> PrepareRunLink;
     // The text of the current text box, as a "dump:" link hands it over.
     std::string CurrentBoxText() const;
+    // A window only ever drawn into files (--snapshot) is never put on the screen.
+    void SetNeverOnScreen(bool on) { m_neverOnScreen = on; }
     // The search window, made on first use.
     TFcerca& SearchWindow();
 
@@ -164,6 +166,8 @@ private:
     void ShowBlankReader();
     void StartPresentation(std::int32_t startPage);
     void SetHidden(bool hidden);
+    // Puts the window on the screen for the first time, once it is presented.
+    void Reveal();
     void UpdateHistoryButtons();
     void ShowMainPage(std::int32_t page);
     int SideWidth(const char* option) const;
@@ -207,6 +211,7 @@ private:
     bool m_suppressCombo = false;
     bool m_brochure = false;
     bool m_closing = false;
+    bool m_neverOnScreen = false;
 };
 
 } // namespace morvell
