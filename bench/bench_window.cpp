@@ -133,7 +133,8 @@ void BM_QTextBrowserSetSource(benchmark::State& state) {
     for (auto _ : state) {
         browser.setSource(QUrl::fromLocalFile(g_htmlPaths[next]));
         QPainter painter(&target);
-        browser.viewport()->render(&painter);
+        // The whole widget, scroll bar included, as the frame set is painted whole.
+        browser.render(&painter);
         next ^= 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
