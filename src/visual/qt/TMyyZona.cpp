@@ -70,7 +70,7 @@ void TMyyZona::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 void TMyyZona::enterEvent(QEnterEvent* event) {
-    // The description may have changed since the zone was made (a link object edited).
+    // The link's hint text may have changed since the zone was made (a link object edited).
     if (m_link) SetLink(m_link);
     TDragCustomControl::enterEvent(event);
 }
