@@ -510,7 +510,8 @@ void TMainForm::FirstShow() {
         if (!choice.path.empty()) {
             OpenEbook(choice.path);
             for (const std::string& link : choice.pageRequests) FollowLinkText(link, true);
-            presenting = true;
+            // An open that stopped before its presentation still has to show the window.
+            presenting = m_presentationTimer->Enabled();
         } else {
             m_document->New();
             const std::string last = FallbackEbook();

@@ -104,6 +104,26 @@ TEST_F(TMainFormTest, OpenedEbookIsPresentedWithoutWaitingForATick) {
     EXPECT_EQ(presented.count(), 1);
 }
 
+// The window reaches the screen once its first ebook is presented, or once it is clear that
+// there is nothing to present: never does it stay shown to Qt alone.
+TEST_F(TMainFormTest, TheWindowReachesTheScreenWhateverTheFirstShowFinds) {
+    WriteFile(home.Path() / "damaged.ovk", std::string(4000, 'x'));
+    const std::vector<std::vector<std::string>> starts = {
+        {Ebook("fine.ovk")}, {(home.Path() / "damaged.ovk").string()}, {(home.Path() / "missing.ovk").string()}, {}};
+    for (const auto& args : starts) {
+        TMainForm w(Request(args));
+        QSignalSpy presented(&w, &TMainForm::presented);
+        w.show();
+        EXPECT_TRUE(w.testAttribute(Qt::WA_DontShowOnScreen)); // not before it is presented
+        w.FirstShow();
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+        SCOPED_TRACE(args.empty() ? std::string("no ebook") : args[0]);
+        EXPECT_EQ(presented.count(), 1);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.testAttribute(Qt::WA_DontShowOnScreen));
+    }
+}
+
 TEST_F(TMainFormTest, FirstShowOpensPresentsAndRemembersTheEbook) {
     const std::string path = Ebook("guide.ovk");
     {
