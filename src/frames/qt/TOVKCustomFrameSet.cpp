@@ -1,5 +1,7 @@
 #include "frames/qt/TOVKCustomFrameSet.h"
 
+#include <QMenu>
+
 #include "document/TOVKset.h"
 #include "frames/FrameMap.h"
 #include "frames/FrameTexts.h"
@@ -258,6 +260,13 @@ TOVKpage* TOVKCustomFrameSet::MainPageView() const {
 }
 
 // --- links --------------------------------------------------------------------------------------------
+
+QMenu* TOVKCustomFrameSet::ImageMenu() const { return m_imageMenu.data(); }
+QMenu* TOVKCustomFrameSet::ZoneMenu() const { return m_zoneMenu.data(); }
+void TOVKCustomFrameSet::SetObjectMenus(QMenu* image, QMenu* zone) {
+    m_imageMenu = image;
+    m_zoneMenu = zone;
+}
 
 void TOVKCustomFrameSet::QueueLink(QObject* source, TOVKoggetto* link) {
     QPointer<QObject> guarded(source);

@@ -64,6 +64,10 @@ public:
     void SetZoom(int zoom) { m_zoom = zoom; }
     QMenu* PopupMenu() const { return m_popupMenu; }
     void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+    // The menus of the pictures and of the zones of picture maps on the pages shown.
+    QMenu* ImageMenu() const;
+    QMenu* ZoneMenu() const;
+    void SetObjectMenus(QMenu* image, QMenu* zone);
     TOVKundoList* UndoList() const { return m_undo.get(); }
 
     // --- the main page ------------------------------------------------------------------------
@@ -199,6 +203,7 @@ private:
     bool m_walkingHistory = false;
     int m_zoom = 10;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QMenu> m_imageMenu, m_zoneMenu;
     QPointer<QWidget> m_current;
     QPointer<TOVKbox> m_clicked;
     QPointer<QObject> m_lastLinkSource;

@@ -128,6 +128,7 @@ void TOVKFrame::MakePageView() {
     m_page->SetAnimated(m_animated);
     m_page->SetActivePreview(m_frameSet->ActivePreview());
     if (m_frameSet->PopupMenu()) m_page->SetPopupMenu(m_frameSet->PopupMenu());
+    m_page->SetObjectMenus(m_frameSet->ImageMenu(), m_frameSet->ZoneMenu());
     if (m_showFramesOnly) {
         m_page->SetShowFramesOnly(true);
         if (!m_nameLabel) {

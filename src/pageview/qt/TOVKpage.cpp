@@ -389,6 +389,13 @@ void TOVKpage::SetPopupMenu(QMenu* menu) {
 
 QMenu* TOVKpage::PopupMenu() const { return m_popupMenu.data(); }
 
+void TOVKpage::SetObjectMenus(QMenu* image, QMenu* zone) {
+    m_imageMenu = image;
+    m_zoneMenu = zone;
+}
+QMenu* TOVKpage::ImageMenu() const { return m_imageMenu.data(); }
+QMenu* TOVKpage::ZoneMenu() const { return m_zoneMenu.data(); }
+
 // --- events ------------------------------------------------------------------------------------
 
 void TOVKpage::wheelEvent(QWheelEvent* event) {

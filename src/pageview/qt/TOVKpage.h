@@ -62,6 +62,10 @@ public:
     // off when it hands it to a box.
     void SetPopupMenu(QMenu* menu);
     QMenu* PopupMenu() const;
+    // The menus the pictures and the zones of the page open on a right click.
+    void SetObjectMenus(QMenu* image, QMenu* zone);
+    QMenu* ImageMenu() const;
+    QMenu* ZoneMenu() const;
 
     // --- the two phases of a page change ------------------------------------------------------
     void ShowBackground(TOVKtesto* page);
@@ -184,6 +188,7 @@ private:
     int m_horizontalRange = -1;
     int m_verticalRange = -1;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QMenu> m_imageMenu, m_zoneMenu;
     int m_zoom = 10;
     TOVKset* m_document = nullptr;
     TOVKundoList* m_undo = nullptr;

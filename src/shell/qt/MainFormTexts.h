@@ -26,6 +26,14 @@ inline constexpr const char* kParamsFile = "params.txt";
 inline constexpr const char* kParamsStem = "params";
 inline constexpr const char* kInsertCd = "Per favore inserisci CD/DVD con etichetta: ";
 
+// Menus of pictures and zones.
+inline constexpr const char* kFollowLink = "&Segui collegamento";
+inline constexpr const char* kSavePictureAs = "&Salva come...";
+inline constexpr const char* kPictureFilters =
+    "Immagini GIF (*.GIF *.gif);;Immagini JPEG (*.JPG *.JPEG *.jpg *.jpeg);;Immagini BMP (*.BMP *.bmp);;"
+    "Immagini PCX (*.PCX *.pcx);;Immagini TIF (*.TIF *.tif);;Immagini WMF (*.WMF *.wmf);;"
+    "Immagini EMF (*.EMF *.emf);;Tutti i files (*.*)";
+
 // Options.
 inline constexpr const char* kOptMaxCacheImg = "maxCacheImg";
 inline constexpr const char* kOptWRemark = "WRemark";

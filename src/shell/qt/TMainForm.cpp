@@ -21,6 +21,8 @@
 #include "shell/LinkText.h"
 #include "shell/qt/MainFormTexts.h"
 #include "shell/qt/RunLinks.h"
+#include "visual/qt/TMyyImage.h"
+#include "visual/qt/TMyyZona.h"
 #include "document/TOVKsetTexts.h"
 #include "shell/qt/TFabout.h"
 #include "controls/TQzTimer.h"
@@ -207,6 +209,7 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     m_editor->SetReadOnly(true);
     m_editor->SetHintMoveToCreate(framesettexts::kHintMoveToCreate);
     m_editor->SetPopupMenu(m_popupMenu);
+    m_editor->SetObjectMenus(m_imageMenu, m_zoneMenu);
     m_editor->SetLinkedOVKset(m_document.get());
     m_editor->OnDoLink = [this](TOVKCustomFrameSet& s, QObject* source, TOVKoggetto* link) {
         EditorDoLink(s, source, link);
@@ -379,6 +382,33 @@ void TMainForm::CreateMenus() {
     for (const char* a : {"ActionCopy", "ActionSelectAll", "ActionResize", "ActionPrintOptions", "ActionPrint",
                           "ActionAbout", "ActionExit"})
         m_popupMenu->addAction(Action(a));
+
+    // Pictures: follow the picture's link (only when it has one) and save the picture.
+    m_imageMenu = new QMenu(this);
+    m_imageMenu->setObjectName(QStringLiteral("PopupImage"));
+    QAction* followImage = m_imageMenu->addAction(Q(mt::kFollowLink));
+    followImage->setObjectName(QStringLiteral("ActionImageFollow"));
+    connect(followImage, &QAction::triggered, this, []() {
+        if (auto* image = qobject_cast<TMyyImage*>(TMyyVisual::PopupComponent())) image->FollowLink();
+    });
+    QAction* savePicture = m_imageMenu->addAction(Q(mt::kSavePictureAs));
+    savePicture->setObjectName(QStringLiteral("ActionImageSave"));
+    connect(savePicture, &QAction::triggered, this, [this]() { SavePicture(); });
+    m_imageMenu->addSeparator();
+    for (const char* a : {"ActionCopy", "ActionAbout"}) m_imageMenu->addAction(Action(a));
+    connect(m_imageMenu, &QMenu::aboutToShow, this, [followImage]() {
+        auto* image = qobject_cast<TMyyImage*>(TMyyVisual::PopupComponent());
+        followImage->setEnabled(image && image->FindLink());
+    });
+    // Zones of picture maps: follow the zone's link.
+    m_zoneMenu = new QMenu(this);
+    m_zoneMenu->setObjectName(QStringLiteral("PopupMapZone"));
+    QAction* followZone = m_zoneMenu->addAction(Q(mt::kFollowLink));
+    followZone->setObjectName(QStringLiteral("ActionZoneFollow"));
+    connect(followZone, &QAction::triggered, this, []() {
+        if (auto* zone = qobject_cast<TMyyZona*>(TMyyVisual::PopupComponent())) zone->FollowLink();
+    });
+    m_zoneMenu->addAction(savePicture);
 }
 
 void TMainForm::CreateToolbars() {
@@ -802,6 +832,35 @@ TFcerca& TMainForm::SearchWindow() {
         m_search->OnStatusNormal = [this]() { statusBar()->clearMessage(); };
     }
     return *m_search;
+}
+
+void TMainForm::SavePicture() {
+    // The picture under the menu, or the one whose map holds the zone under it.
+    QWidget* component = TMyyVisual::PopupComponent();
+    auto* image = qobject_cast<TMyyImage*>(component);
+    if (!image)
+        if (auto* zone = qobject_cast<TMyyZona*>(component)) image = &zone->Image();
+    if (!image || !image->Object()) return;
+    TOVKoggetto* stored = image->Object()->ShownObject();
+    if (!stored) stored = image->Object();
+    std::string bytes;
+    if (stored->WriteData(bytes, false) <= 0) return;
+    const std::string name = fs::path(LinuxSeparators(stored->StoredFileName())).filename().string();
+    std::string target;
+    if (ChooseSaveFile) {
+        target = ChooseSaveFile(name);
+    } else {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(QString::fromUtf8(mt::kPictureFilters).split(QStringLiteral(";;")));
+        const std::string extension = fs::path(name).extension().string();
+        if (!extension.empty()) dialog.setDefaultSuffix(QString::fromStdString(extension.substr(1)));
+        dialog.selectFile(QString::fromStdString(name));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            target = dialog.selectedFiles().front().toStdString();
+    }
+    if (target.empty()) return;
+    if (!WriteFileAtomically(target, bytes)) Msg().Error(mt::kSaveWriteError + target);
 }
 
 std::string TMainForm::CurrentBoxText() const {

@@ -117,6 +117,10 @@ public:
     std::string CurrentBoxText() const;
     // A window only ever drawn into files (--snapshot) is never put on the screen.
     void SetNeverOnScreen(bool on) { m_neverOnScreen = on; }
+    // Writes the picture under the picture or zone menu to a file the user names.
+    void SavePicture();
+    // The save dialog of "&Salva come..." (tests answer it); returns the chosen path, "" to cancel.
+    std::function<std::string(const std::string& suggested)> ChooseSaveFile;
     // The search window, made on first use.
     TFcerca& SearchWindow();
 
@@ -180,6 +184,8 @@ private:
     QPlainTextEdit* m_remarks = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_popupMenu = nullptr;
+    QMenu* m_imageMenu = nullptr;
+    QMenu* m_zoneMenu = nullptr;
     QAction* m_recentSeparator = nullptr;
     std::vector<QAction*> m_recentActions;
     QToolBar* m_toolbarFile = nullptr;

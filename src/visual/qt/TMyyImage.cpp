@@ -204,6 +204,11 @@ void TMyyImage::ReceiveFrame(const QImage& frame) {
     update();
 }
 
+QMenu* TMyyImage::DefaultMenu() const {
+    const TOVKpage* page = PageView();
+    return page ? page->ImageMenu() : nullptr;
+}
+
 const TOVKpicture* TMyyImage::PictureToShow() {
     TOVKset* document = Document();
     if (!document || !m_object) return nullptr;

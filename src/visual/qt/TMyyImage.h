@@ -54,6 +54,7 @@ public:
     void DropPicture() override;
 
 protected:
+    QMenu* DefaultMenu() const override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

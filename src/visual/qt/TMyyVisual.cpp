@@ -13,6 +13,18 @@
 
 namespace morvell {
 
+namespace {
+
+QPointer<QWidget>& PopupComponentRef() {
+    static QPointer<QWidget> component;
+    return component;
+}
+
+} // namespace
+
+QWidget* TMyyVisual::PopupComponent() { return PopupComponentRef().data(); }
+void TMyyVisual::SetPopupComponent(QWidget* control) { PopupComponentRef() = control; }
+
 TMyyVisual::TMyyVisual(TOVKoggetto& object, TOVKpage* page)
     : TDragCustomControl(page ? static_cast<QWidget*>(page->TextBox()) : nullptr), m_object(&object),
       m_page(page) {
@@ -114,7 +126,11 @@ void TMyyVisual::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::RightButton) {
-        if (m_popup) m_popup->popup(event->globalPosition().toPoint());
+        QMenu* menu = m_popup ? m_popup.data() : DefaultMenu();
+        if (menu) {
+            PopupComponentRef() = this;
+            menu->popup(event->globalPosition().toPoint());
+        }
         return;
     }
     if (event->button() == Qt::LeftButton && wasPending && (ReadOnly() || Locked()) &&

@@ -66,6 +66,10 @@ public:
 
     int AvailableWidth() const { return m_availableWidth; }
     void SetPopupMenu(QMenu* menu) { m_popup = menu; }
+    // The control (a picture, a zone) whose menu was opened last, while it exists: the menu's
+    // commands act on it.
+    static QWidget* PopupComponent();
+    static void SetPopupComponent(QWidget* control);
     // Hands `link` to the frame set's queue with this control as its source.
     void QueueLink(TOVKoggetto* link);
 
@@ -76,6 +80,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // The text box whose text embeds the control (the page's, or a table cell's).
     TOVKbox* HoldingBox() const;
+    // The menu of this kind of control that the page view holds, when it was given none.
+    virtual QMenu* DefaultMenu() const { return nullptr; }
 
     TOVKoggetto* m_object;
     QPointer<TOVKpage> m_page;

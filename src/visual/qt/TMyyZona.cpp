@@ -1,5 +1,10 @@
 #include "visual/qt/TMyyZona.h"
 
+#include "pageview/qt/TOVKpage.h"
+#include "visual/qt/TMyyImage.h"
+
+#include <QMenu>
+
 #include "controls/qt/OVKCursors.h"
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
@@ -52,6 +57,15 @@ void TMyyZona::mousePressEvent(QMouseEvent* event) {
 void TMyyZona::mouseReleaseEvent(QMouseEvent* event) {
     if (m_doubleClicked) {
         m_doubleClicked = false;
+        m_pressed = false;
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        TOVKpage* page = m_image.PageView();
+        if (QMenu* menu = page ? page->ZoneMenu() : nullptr) {
+            TMyyVisual::SetPopupComponent(this);
+            menu->popup(event->globalPosition().toPoint());
+        }
         m_pressed = false;
         return;
     }

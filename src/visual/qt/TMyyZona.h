@@ -20,6 +20,8 @@ public:
 
     explicit TMyyZona(TMyyImage& image);
     int Number() const { return m_number; }
+    // The picture whose map holds the zone.
+    TMyyImage& Image() const { return m_image; }
     TOVKoggetto* Link() const { return m_link; }
     const std::string& Hint() const { return m_hint; }
     // Takes the entry's number and bounds and resolves its link in the page copy.

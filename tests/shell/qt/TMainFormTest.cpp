@@ -19,6 +19,9 @@
 #include "shell/qt/SplashFirstMessages.h"
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/RunLinks.h"
+#include "visual/qt/TMyyVisual.h"
+#include "visual/qt/TMyyZona.h"
+#include "visual/qt/VisualControls.h"
 #include "search/qt/TFcerca.h"
 #include "platform/Shell.h"
 #include "support/TestSupport.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
@@ -604,6 +608,48 @@ TEST_F(TMainFormTest, SearchCommandsUseTheSearchWindow) {
     // Without keywords the keyword command shows the word page too.
     w.Action("ActionSearchKeyword")->trigger();
     EXPECT_EQ(search.PageControl()->currentIndex(), 1);
+}
+
+// The menus of pictures and of map zones: following the link of the control under the menu,
+// and saving the picture it shows, on the guide's catalogue page.
+TEST_F(TMainFormTest, PictureAndZoneMenusActOnTheControlUnderThem) {
+    const std::string guide = MORVELL_SOURCE_DIR "/samples/welcome.ovk";
+    if (!fs::exists(guide)) GTEST_SKIP() << "the sample guide is not built";
+    InstallVisualControls();
+    TMainForm w(Request({guide, "--page=11"}));
+    w.resize(900, 800);
+    w.show();
+    w.FirstShow();
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    ASSERT_EQ(w.Editor()->MainPageNumber(), 11);
+    TOVKpage* view = w.Editor()->MainPageView();
+    ASSERT_NE(view, nullptr);
+    const QList<TMyyZona*> zones = view->findChildren<TMyyZona*>();
+    ASSERT_FALSE(zones.isEmpty());
+    TMyyZona* zone = zones.front();
+    QMenu* zoneMenu = w.findChild<QMenu*>("PopupMapZone");
+    QTest::mouseClick(zone, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(zoneMenu->isVisible());
+    EXPECT_EQ(TMyyVisual::PopupComponent(), zone);
+    zoneMenu->hide();
+
+    // Save the map's picture, through the zone's menu.
+    const std::string target = (home.Path() / "saved-map.jpg").string();
+    w.ChooseSaveFile = [&](const std::string& suggested) {
+        EXPECT_FALSE(suggested.empty());
+        return target;
+    };
+    w.findChild<QAction*>("ActionImageSave")->trigger();
+    const std::string saved = ReadFile(target);
+    ASSERT_GE(saved.size(), 3u);
+    EXPECT_EQ(saved.substr(0, 3), "\xFF\xD8\xFF"); // the picture's stored JPEG, as it is
+
+    // Follow the zone's link: the page changes.
+    QTest::mouseClick(zone, Qt::RightButton, {}, QPoint(2, 2));
+    w.findChild<QAction*>("ActionZoneFollow")->trigger();
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    EXPECT_NE(w.Editor()->MainPageNumber(), 11);
+    w.findChild<QMenu*>("PopupMapZone")->hide();
 }
 
 TEST_F(TMainFormTest, ZoomStopsAtItsLimits) {
