@@ -50,6 +50,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 #include <cctype>
 #include <charconv>
 #include <exception>
@@ -383,13 +384,19 @@ void TMainForm::CreateMenus() {
                           "ActionAbout", "ActionExit"})
         m_popupMenu->addAction(Action(a));
 
-    // Pictures: follow the picture's link (only when it has one) and save the picture.
-    m_imageMenu = new QMenu(this);
-    m_imageMenu->setObjectName(QStringLiteral("PopupImage"));
-    QAction* followImage = m_imageMenu->addAction(Q(mt::kFollowLink));
-    followImage->setObjectName(QStringLiteral("ActionImageFollow"));
-    connect(followImage, &QAction::triggered, this, []() {
-        if (auto* image = qobject_cast<TMyyImage*>(TMyyVisual::PopupComponent())) image->FollowLink();
+    // Pictures and zones of picture maps: follow the link of the one under the menu (for a
+    // picture only when it has one), and save the picture.
+    const auto menuWithFollow = [this](const char* menuName, const char* actionName, auto follow) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(menuName));
+        QAction* action = menu->addAction(Q(mt::kFollowLink));
+        action->setObjectName(QString::fromLatin1(actionName));
+        connect(action, &QAction::triggered, this, [follow]() { follow(TMyyVisual::PopupComponent()); });
+        return std::pair{menu, action};
+    };
+    QAction* followImage = nullptr;
+    std::tie(m_imageMenu, followImage) = menuWithFollow("PopupImage", "ActionImageFollow", [](QWidget* c) {
+        if (auto* image = qobject_cast<TMyyImage*>(c)) image->FollowLink();
     });
     QAction* savePicture = m_imageMenu->addAction(Q(mt::kSavePictureAs));
     savePicture->setObjectName(QStringLiteral("ActionImageSave"));
@@ -400,14 +407,9 @@ void TMainForm::CreateMenus() {
         auto* image = qobject_cast<TMyyImage*>(TMyyVisual::PopupComponent());
         followImage->setEnabled(image && image->FindLink());
     });
-    // Zones of picture maps: follow the zone's link.
-    m_zoneMenu = new QMenu(this);
-    m_zoneMenu->setObjectName(QStringLiteral("PopupMapZone"));
-    QAction* followZone = m_zoneMenu->addAction(Q(mt::kFollowLink));
-    followZone->setObjectName(QStringLiteral("ActionZoneFollow"));
-    connect(followZone, &QAction::triggered, this, []() {
-        if (auto* zone = qobject_cast<TMyyZona*>(TMyyVisual::PopupComponent())) zone->FollowLink();
-    });
+    m_zoneMenu = menuWithFollow("PopupMapZone", "ActionZoneFollow", [](QWidget* c) {
+                     if (auto* zone = qobject_cast<TMyyZona*>(c)) zone->FollowLink();
+                 }).first;
     m_zoneMenu->addAction(savePicture);
 }
 
