@@ -70,6 +70,7 @@ TEST_F(MetafileDecoding, HandMadeFilesDecodeToTheirSizeOrToTheEmptyPicture) {
              return b;
          }(),
          0, 0},
+        {"EMF of more records than we draw", MakeEmf({.extraRecords = 200000}), 0, 0},
         {"EMF signature alone",
          std::string("\1\0\0\0", 4) + std::string(36, '\0') + " EMF" + std::string(44, '\0'), 0, 0},
     };
@@ -82,6 +83,39 @@ TEST_F(MetafileDecoding, HandMadeFilesDecodeToTheirSizeOrToTheEmptyPicture) {
         ASSERT_EQ(picture.frames.size(), c.width ? 1u : 0u);
         if (c.width) EXPECT_EQ(picture.frames[0].bitmap.Width(), c.width);
     }
+}
+
+TEST(MetafileSize, ClaimedSizesAreBoundedBySideAndByDrawingWork) {
+    struct Case {
+        std::int64_t width, height;
+        std::size_t records;
+        int wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {200, 100, 7, 200, 100},
+        {4096, 4096, 256, 4096, 4096}, // exactly the work budget
+        {8192, 1, 1, 4096, 1},         // the short side never drops to 0
+        {1'000'000'000'000, 500'000'000'000, 1, 4096, 2048},
+        {4096, 4096, 10000, 655, 655},
+        {4000, 2000, 200000, 207, 103},
+        {0, 100, 1, 0, 0},
+        {100, -5, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                     std::to_string(c.records));
+        const MetafileSize size = CapMetafileSize(c.width, c.height, c.records);
+        EXPECT_EQ(size.width, c.wantWidth);
+        EXPECT_EQ(size.height, c.wantHeight);
+    }
+}
+
+TEST_F(MetafileDecoding, AFileOfManyRecordsIsDrawnSmaller) {
+    const DecodedPicture picture =
+        DecodeMetafile(MakeEmf({.right = 3999, .bottom = 1999, .extraRecords = 20000}));
+    ASSERT_FALSE(picture.Empty());
+    EXPECT_LE(std::int64_t{picture.width} * picture.height * 20006, kMetafileWorkBudget);
+    EXPECT_NEAR(picture.width, 2 * picture.height, 2);
 }
 
 TEST_F(MetafileDecoding, WmfIsPlayedIntoPixels) {

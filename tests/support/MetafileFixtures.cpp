@@ -75,15 +75,16 @@ std::string MakeEmf(const EmfShape& shape) {
         .W32(10)
         .W32(10)
         .W32(90)
-        .W32(90);                                                      // Rectangle
-    records.W32(42).W32(24).W32(110).W32(10).W32(190).W32(90);         // Ellipse
+        .W32(90);                                              // Rectangle
+    records.W32(42).W32(24).W32(110).W32(10).W32(190).W32(90); // Ellipse
+    for (int i = 0; i < shape.extraRecords; ++i) records.W32(37).W32(12).W32(1);
     if (shape.withEof) records.W32(14).W32(20).W32(0).W32(16).W32(20); // EOF
     const std::int64_t total = 88 + static_cast<std::int64_t>(records.bytes.size());
     Le header;
     header.W32(1).W32(88);
     header.W32(0).W32(0).W32(shape.right).W32(shape.bottom); // bounds
     header.W32(0).W32(0).W32(5291).W32(2619);                // frame, 0.01 mm
-    header.W32(0x464D4520).W32(0x10000).W32(total).W32(shape.withEof ? 6 : 5);
+    header.W32(0x464D4520).W32(0x10000).W32(total).W32((shape.withEof ? 6 : 5) + shape.extraRecords);
     header.W16(2).W16(0).W32(0).W32(0).W32(0);   // handles, description, palette
     header.W32(1024).W32(768).W32(270).W32(203); // device, millimetres
     return header.bytes + records.bytes;

@@ -20,6 +20,7 @@ struct EmfShape {
     std::int64_t right = 199, bottom = 99; // inclusive bounds in device pixels, from (0, 0)
     int rectangleBytesOverride = 0;        // replaces the size of the rectangle record
     bool withEof = true;
+    int extraRecords = 0; // more SelectObject records before the end
 };
 
 // A green rectangle (10, 10)-(90, 90) and a green ellipse (110, 10)-(190, 90), 200 x 100

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -51,9 +52,9 @@ bool IsEmfHeader(std::string_view b) {
     return b.size() >= kEmfHeaderMinBytes && Le32(b, 0) == 1 && Le32(b, 40) == 0x464D4520u;
 }
 
-// libwmf keeps no state between files, but its font and device set-up are not documented as
-// safe to run twice at once; pictures are decoded one at a time anyway.
-std::mutex g_wmfMutex;
+// Neither library is documented as safe to run twice at once (libwmf sets up fonts, libemf2svg
+// keeps parser state); metafiles are rare, so they are decoded one at a time.
+std::mutex g_metafileMutex;
 
 // libwmf leaves the image it drew to its caller and exports no way to free it; this frees what
 // its gd allocates for a true-colour image, all with malloc.
@@ -93,8 +94,9 @@ struct WmfApi {
 };
 
 DecodedPicture DecodeWmf(std::string_view bytes, const DecodeLimits& limits) {
-    if (!IsSaneWmf(bytes)) return {};
-    std::lock_guard<std::mutex> lock(g_wmfMutex);
+    const std::size_t records = WmfRecordCount(bytes);
+    if (records == 0) return {};
+    std::lock_guard<std::mutex> lock(g_metafileMutex);
     // libwmf reads through a non-const pointer; it gets a copy so the ebook's bytes stay ours.
     std::vector<unsigned char> data(bytes.begin(), bytes.end());
     wmfAPI_Options options{};
@@ -111,7 +113,7 @@ DecodedPicture DecodeWmf(std::string_view bytes, const DecodeLimits& limits) {
     if (wmf_scan(w.api, 0, &bbox) != wmf_E_None) return {};
     unsigned int width = 0, height = 0;
     if (wmf_display_size(w.api, &width, &height, kDotsPerInch, kDotsPerInch) != wmf_E_None) return {};
-    const MetafileSize size = CapMetafileSize(width, height);
+    const MetafileSize size = CapMetafileSize(width, height, records);
     if (!limits.Fits(size.width, size.height)) return {};
     wmf_gd_t* device = WMF_GD_GetData(w.api);
     device->type = wmf_gd_image;
@@ -137,20 +139,21 @@ DecodedPicture DecodeWmf(std::string_view bytes, const DecodeLimits& limits) {
 
 // The drawing's size in pixels from the EMF header: the bounds in device units when they are
 // set, else the frame (hundredths of a millimetre) at screen resolution.
-MetafileSize EmfPixelSize(std::string_view b) {
+MetafileSize EmfPixelSize(std::string_view b, std::size_t records) {
     const std::int64_t boundsW = std::int64_t{Sg32(b, 16)} - Sg32(b, 8) + 1;
     const std::int64_t boundsH = std::int64_t{Sg32(b, 20)} - Sg32(b, 12) + 1;
-    if (boundsW > 1 && boundsH > 1) return CapMetafileSize(boundsW, boundsH);
+    if (boundsW > 1 && boundsH > 1) return CapMetafileSize(boundsW, boundsH, records);
     const std::int64_t frameW = std::int64_t{Sg32(b, 32)} - Sg32(b, 24);
     const std::int64_t frameH = std::int64_t{Sg32(b, 36)} - Sg32(b, 28);
-    return CapMetafileSize(frameW * kDotsPerInch / 2540, frameH * kDotsPerInch / 2540);
+    return CapMetafileSize(frameW * kDotsPerInch / 2540, frameH * kDotsPerInch / 2540, records);
 }
 
 DecodedPicture DecodeEmf(std::string_view bytes, const DecodeLimits& limits) {
-    if (!IsSaneEmf(bytes)) return {};
+    const std::size_t records = EmfRecordCount(bytes);
+    if (records == 0) return {};
     const SvgRasterizer rasterize = CurrentSvgRasterizer();
     if (rasterize == nullptr) return {};
-    const MetafileSize size = EmfPixelSize(bytes);
+    const MetafileSize size = EmfPixelSize(bytes, records);
     if (!limits.Fits(size.width, size.height)) return {};
     std::vector<char> data(bytes.begin(), bytes.end());
     generatorOptions options{};
@@ -162,11 +165,16 @@ DecodedPicture DecodeEmf(std::string_view bytes, const DecodeLimits& limits) {
     options.emfplus = true;
     options.imgWidth = size.width;
     options.imgHeight = size.height;
-    char* svg = nullptr;
-    std::size_t svgLength = 0;
-    const int ok = emf2svg(data.data(), data.size(), &svg, &svgLength, &options);
-    const std::string text = svg != nullptr ? std::string(svg, svgLength) : std::string();
-    std::free(svg);
+    std::string text;
+    int ok = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_metafileMutex);
+        char* svg = nullptr;
+        std::size_t svgLength = 0;
+        ok = emf2svg(data.data(), data.size(), &svg, &svgLength, &options);
+        if (svg != nullptr) text.assign(svg, svgLength);
+        std::free(svg);
+    }
     if (!ok || text.empty()) return {};
     Bitmap bitmap = rasterize(text, size.width, size.height);
     if (bitmap.Width() != size.width || bitmap.Height() != size.height) return {};
@@ -182,7 +190,7 @@ MetafileKind MetafileKindOfBytes(std::string_view bytes) {
     return MetafileKind::None;
 }
 
-MetafileSize CapMetafileSize(std::int64_t width, std::int64_t height) {
+MetafileSize CapMetafileSize(std::int64_t width, std::int64_t height, std::size_t records) {
     if (width <= 0 || height <= 0) return {};
     const std::int64_t longer = std::max(width, height);
     if (longer > kMaxMetafileDimension) {
@@ -190,45 +198,53 @@ MetafileSize CapMetafileSize(std::int64_t width, std::int64_t height) {
         width = std::max<std::int64_t>(1, width * kMaxMetafileDimension / longer);
         height = std::max<std::int64_t>(1, height * kMaxMetafileDimension / longer);
     }
+    // Both sides are now at most 4096 and records at most 200 000: the product fits in 64 bits.
+    const auto work = static_cast<double>(width) * static_cast<double>(height) *
+                      static_cast<double>(std::max<std::size_t>(records, 1));
+    if (work > static_cast<double>(kMetafileWorkBudget)) {
+        const double scale = std::sqrt(static_cast<double>(kMetafileWorkBudget) / work);
+        width = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(width) * scale));
+        height = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(height) * scale));
+    }
     return {static_cast<int>(width), static_cast<int>(height)};
 }
 
-bool IsSaneWmf(std::string_view b) {
+std::size_t WmfRecordCount(std::string_view b) {
     std::size_t pos = 0;
     if (IsPlaceable(b)) {
-        if (b.size() < kPlaceableHeaderBytes) return false;
+        if (b.size() < kPlaceableHeaderBytes) return 0;
         // The bounding box (in units of which `inch` make an inch) must enclose something.
         const int left = Sg16(b, 6), top = Sg16(b, 8), right = Sg16(b, 10), bottom = Sg16(b, 12);
-        if (Le16(b, 14) == 0 || left == right || top == bottom) return false;
+        if (Le16(b, 14) == 0 || left == right || top == bottom) return 0;
         pos = kPlaceableHeaderBytes;
     }
-    if (!IsWmfHeaderAt(b, pos)) return false;
+    if (!IsWmfHeaderAt(b, pos)) return 0;
     const std::uint32_t maxRecordWords = Le32(b, pos + 12);
     pos += kWmfHeaderBytes;
-    if (maxRecordWords < 3 || maxRecordWords > (b.size() - pos) / 2) return false;
-    while (b.size() - pos >= 6) {
+    if (maxRecordWords < 3 || maxRecordWords > (b.size() - pos) / 2) return 0;
+    for (std::size_t records = 1; records <= kMaxMetafileRecords && b.size() - pos >= 6; ++records) {
         const std::uint32_t words = Le32(b, pos);
         const std::uint16_t function = Le16(b, pos + 4);
-        if (words < 3 || words > maxRecordWords || words > (b.size() - pos) / 2) return false;
-        if (function == 0) return true;
+        if (words < 3 || words > maxRecordWords || words > (b.size() - pos) / 2) return 0;
+        if (function == 0) return records;
         pos += std::size_t{words} * 2;
     }
-    return false;
+    return 0;
 }
 
-bool IsSaneEmf(std::string_view b) {
-    if (!IsEmfHeader(b)) return false;
+std::size_t EmfRecordCount(std::string_view b) {
+    if (!IsEmfHeader(b)) return 0;
     const std::uint32_t headerBytes = Le32(b, 4);
-    if (headerBytes < kEmfHeaderMinBytes || headerBytes % 4 != 0 || headerBytes > b.size()) return false;
+    if (headerBytes < kEmfHeaderMinBytes || headerBytes % 4 != 0 || headerBytes > b.size()) return 0;
     std::size_t pos = 0;
-    while (b.size() - pos >= 8) {
+    for (std::size_t records = 1; records <= kMaxMetafileRecords && b.size() - pos >= 8; ++records) {
         const std::uint32_t type = Le32(b, pos);
         const std::uint32_t bytes = Le32(b, pos + 4);
-        if (bytes < 8 || bytes % 4 != 0 || bytes > b.size() - pos) return false;
-        if (type == kEmfEof) return true;
+        if (bytes < 8 || bytes % 4 != 0 || bytes > b.size() - pos) return 0;
+        if (type == kEmfEof) return records;
         pos += bytes;
     }
-    return false;
+    return 0;
 }
 
 DecodedPicture DecodeMetafile(std::string_view bytes, const DecodeLimits& limits) {
