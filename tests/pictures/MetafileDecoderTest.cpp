@@ -70,6 +70,14 @@ TEST_F(MetafileDecoding, HandMadeFilesDecodeToTheirSizeOrToTheEmptyPicture) {
              return b;
          }(),
          0, 0},
+        {"EMF whose description runs past its header",
+         [] {
+             std::string b = MakeEmf();
+             b[60] = 40; // 40 UTF-16 characters at offset 88: beyond the 88-byte header
+             b[64] = 88;
+             return b;
+         }(),
+         0, 0},
         {"EMF of more records than we draw", MakeEmf({.extraRecords = 200000}), 0, 0},
         {"EMF signature alone",
          std::string("\1\0\0\0", 4) + std::string(36, '\0') + " EMF" + std::string(44, '\0'), 0, 0},

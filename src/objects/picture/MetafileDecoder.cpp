@@ -155,7 +155,10 @@ DecodedPicture DecodeEmf(std::string_view bytes, const DecodeLimits& limits) {
     if (rasterize == nullptr) return {};
     const MetafileSize size = EmfPixelSize(bytes, records);
     if (!limits.Fits(size.width, size.height)) return {};
+    // A few zero bytes after the file: a string the library reads up to its terminator stops
+    // there rather than beyond our buffer.
     std::vector<char> data(bytes.begin(), bytes.end());
+    data.resize(data.size() + 8, '\0');
     generatorOptions options{};
     // No namespace prefix: plain <svg> elements, and libemf2svg keeps no copy of a prefix
     // that it would then not free.
@@ -171,7 +174,7 @@ DecodedPicture DecodeEmf(std::string_view bytes, const DecodeLimits& limits) {
         std::lock_guard<std::mutex> lock(g_metafileMutex);
         char* svg = nullptr;
         std::size_t svgLength = 0;
-        ok = emf2svg(data.data(), data.size(), &svg, &svgLength, &options);
+        ok = emf2svg(data.data(), bytes.size(), &svg, &svgLength, &options);
         if (svg != nullptr) text.assign(svg, svgLength);
         std::free(svg);
     }
@@ -236,6 +239,21 @@ std::size_t EmfRecordCount(std::string_view b) {
     if (!IsEmfHeader(b)) return 0;
     const std::uint32_t headerBytes = Le32(b, 4);
     if (headerBytes < kEmfHeaderMinBytes || headerBytes % 4 != 0 || headerBytes > b.size()) return 0;
+    // libemf2svg reads the description (UTF-16 characters) and the pixel format the header
+    // points at without checking they lie inside it; it reads at the description's offset even
+    // when the count is 0.
+    const std::uint64_t descriptionChars = Le32(b, 60);
+    const std::uint64_t descriptionAt = Le32(b, 64);
+    if ((descriptionChars != 0 || descriptionAt != 0) &&
+        (descriptionAt < kEmfHeaderMinBytes || descriptionAt + descriptionChars * 2 > headerBytes))
+        return 0;
+    if (headerBytes >= kEmfHeaderMinBytes + 12) {
+        const std::uint64_t pixelFormatBytes = Le32(b, 88);
+        const std::uint64_t pixelFormatAt = Le32(b, 92);
+        if (pixelFormatBytes != 0 &&
+            (pixelFormatAt < kEmfHeaderMinBytes || pixelFormatAt + pixelFormatBytes > headerBytes))
+            return 0;
+    }
     std::size_t pos = 0;
     for (std::size_t records = 1; records <= kMaxMetafileRecords && b.size() - pos >= 8; ++records) {
         const std::uint32_t type = Le32(b, pos);
