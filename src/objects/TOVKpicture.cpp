@@ -34,8 +34,6 @@ void TOVKpicture::SetImageNameL(const std::string& name, const PathResolver& res
 }
 
 bool TOVKpicture::Load(const std::string& name, const PathResolver& resolve) {
-    // Metafiles have no decoder here: they fail before the file is even opened.
-    if (PictureFormatOfName(name) == PictureFormat::Metafile) return false;
     const std::string path = resolve ? resolve(name) : name;
     std::string bytes;
     if (!ReadPictureFile(path, bytes)) return false;

@@ -326,7 +326,7 @@ TEST_F(PlacedPictureCopy, APictureThatDoesNotDecodeStillGivesTheBlockAndNoMessag
     const Case cases[] = {
         {"damaged bitmap", "a.bmp", "BM not really"},
         {"no bytes at all", "a.bmp", ""},
-        {"a format that is not loaded", "a.wmf", test::MakePng(2, 2, {1, 2, 3}, 255)},
+        {"a metafile name over other bytes", "a.wmf", test::MakePng(2, 2, {1, 2, 3}, 255)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

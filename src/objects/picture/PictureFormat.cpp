@@ -2,6 +2,7 @@
 
 #include "objects/picture/GifDecoder.h"
 #include "objects/picture/JpegDecoder.h"
+#include "objects/picture/MetafileDecoder.h"
 #include "objects/picture/StbDecoder.h"
 #include "objects/picture/TiffDecoder.h"
 #include "platform/AsciiText.h"
@@ -39,6 +40,7 @@ PictureFormat PictureFormatOfBytes(std::string_view bytes) {
     if (bytes.substr(0, 2) == "BM") return PictureFormat::Bitmap;
     if (IsTiffSignature(bytes)) return PictureFormat::Tiff;
     if (bytes.substr(0, 4) == std::string_view("\0\0\1\0", 4)) return PictureFormat::Icon;
+    if (MetafileKindOfBytes(bytes) != MetafileKind::None) return PictureFormat::Metafile;
     return PictureFormat::None;
 }
 
@@ -55,7 +57,7 @@ DecodedPicture DecodePicture(std::string_view bytes, PictureFormat format, const
     case PictureFormat::Gif: return DecodeGif(bytes, limits);
     case PictureFormat::Png: return DecodePng(bytes, limits);
     case PictureFormat::Tiff: return DecodeTiff(bytes, limits);
-    case PictureFormat::Metafile:
+    case PictureFormat::Metafile: return DecodeMetafile(bytes, limits);
     case PictureFormat::None: break;
     }
     return {};

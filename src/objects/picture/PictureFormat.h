@@ -1,8 +1,7 @@
 #pragma once
 // Which decoder a picture file goes to. The extension of the file's name decides, compared
 // without regard to case. A name whose extension names no format we know is decoded by the
-// signature its bytes start with, because authors rename picture files; a metafile is only
-// ever taken by its extension.
+// signature its bytes start with, because authors rename picture files.
 #include "objects/picture/DecodedPicture.h"
 #include "objects/picture/PictureLimits.h"
 
@@ -15,7 +14,7 @@ enum class PictureFormat {
     None,     // an extension we do not load
     Bitmap,   // "bmp"
     Icon,     // "ico"
-    Metafile, // "wmf", "emf": recognised, but there is no metafile decoder on this platform
+    Metafile, // "wmf", "emf": which of the two is told by the bytes
     Jpeg,     // "jpg", "jpeg"
     Gif,      // "gif"
     Png,      // "png"
@@ -32,7 +31,7 @@ PictureFormat PictureFormatOfBytes(std::string_view bytes);
 PictureFormat PictureFormatOf(std::string_view name, std::string_view bytes);
 bool IsPngSignature(std::string_view bytes);
 
-// Decodes with the decoder of `format`; an empty picture for None, Metafile and bad data.
+// Decodes with the decoder of `format`; an empty picture for None and bad data.
 DecodedPicture DecodePicture(std::string_view bytes, PictureFormat format, const DecodeLimits& limits = {});
 
 } // namespace morvell

@@ -24,6 +24,10 @@ QImage BitmapToQImage(const Bitmap& bitmap);
 // Frame `index` of the picture as a deep copy; null when there is no such frame.
 QImage FrameToQImage(const TOVKpicture& picture, std::size_t index = 0);
 
+// Lets EMF pictures decode: installs a rasteriser over Qt SVG for the SVG text the metafile
+// decoder makes. Idempotent; the programs call it before the first picture is decoded.
+void InstallSvgRasterizer();
+
 // The clipboard contents of a copied picture: the private block under
 // "application/x-vosk30-picture", then the picture's first frame as "image/png" when there is
 // a picture with a frame. The caller owns the result.

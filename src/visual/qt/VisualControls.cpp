@@ -2,6 +2,7 @@
 
 #include "objects/TOVKoggetto.h"
 #include "objects/Visual.h"
+#include "objects/qt/PictureQt.h"
 #include "pageview/qt/PageControls.h"
 #include "pageview/qt/TOVKpage.h"
 #include "visual/qt/TMyyImage.h"
@@ -47,6 +48,7 @@ public:
 
 void InstallVisualControls() {
     static VisualControlFactory factory;
+    InstallSvgRasterizer();
     if (CurrentVisualFactory() == &factory) return;
     // The page view's factory serves the kinds made elsewhere; installing it here first keeps
     // its markers whatever order the program installs things in.

@@ -8,6 +8,7 @@
 #include "objects/picture/PictureLimits.h"
 #include "pagecopy/PageCopyFixture.h"
 #include "pageview/qt/TOVKpage.h"
+#include "support/MetafileFixtures.h"
 #include "support/TestSupport.h"
 #include "text/TOVKparag.h"
 #include "visual/qt/GifPainter.h"
@@ -44,6 +45,24 @@ protected:
         return nullptr;
     }
     static std::string Tag(K kind, int index) { return test::Tag(test::Ref(kind, index)); }
+    // A page holding one placed picture of `bytes` (stored as `name`), of stored size w x h
+    // shown at shownW x shownH; `immagineOut` receives the picture's data object.
+    TOVKtesto& PictureAlonePage(const std::string& name, const std::string& bytes, int w, int h, int shownW,
+                                int shownH, TOVKoggetto** immagineOut = nullptr) {
+        TOVKoggetto& immagine = Add(K::immagine, 0, [&](OVKRecord& r) { r.SetStr(94, 75, name); });
+        immagine.SetData(bytes);
+        if (immagineOut) *immagineOut = &immagine;
+        const int picture = Add(K::immagineNew, 1, [&](OVKRecord& r) {
+                                r.SetI32(0, immagine.Index());
+                                r.SetU8(13, 4);
+                                r.SetI16(15, static_cast<std::int16_t>(w));
+                                r.SetI16(17, static_cast<std::int16_t>(h));
+                                r.SetI16(19, static_cast<std::int16_t>(shownW));
+                                r.SetI16(21, static_cast<std::int16_t>(shownH));
+                                r.SetI32(69, -1);
+                            }).Index();
+        return Page("<Z S0 >" + Tag(K::immagineNew, picture));
+    }
 
     TOVKpage view;
 };
@@ -150,21 +169,38 @@ TEST_F(VisualControlsTest, TheLowerNumberedZoneLiesOnTop) {
 
 void Spin(int ms);
 
+TEST_F(VisualControlsTest, MetafilePicturesDrawTheirShapesInThePage) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {"clip.wmf", test::MakeWmf(), QColor(255, 0, 0)},
+        {"clip.emf", test::MakeEmf(), QColor(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.SetPage(&PictureAlonePage(c.name, c.bytes, 200, 100, 200, 100));
+        QApplication::processEvents();
+        auto* image = Control<TMyyImage>();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->ShownPicture(), nullptr);
+        const QImage shot = image->grab().toImage();
+        int filled = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) filled += shot.pixelColor(x, y) == c.fill;
+        // The filled rectangle alone covers over 6 000 pixels; the frame of an undecoded
+        // picture none.
+        EXPECT_GT(filled, 4000);
+    }
+}
+
 TEST_F(VisualControlsTest, GifAnimatesInAReadOnlyPageAndStopsWhenItsPictureIsEvicted) {
     const std::string gif = test::ReadFile(std::string(MORVELL_SOURCE_DIR) + "/samples/welcome/spinner.gif");
     ASSERT_FALSE(gif.empty());
-    TOVKoggetto& immagine = Add(K::immagine, 0, [](OVKRecord& r) { r.SetStr(94, 75, "spinner.gif"); });
-    immagine.SetData(gif);
-    const int picture = Add(K::immagineNew, 1, [&](OVKRecord& r) {
-                            r.SetI32(0, immagine.Index());
-                            r.SetU8(13, 4);
-                            r.SetI16(15, 48);
-                            r.SetI16(17, 48);
-                            r.SetI16(19, 96);
-                            r.SetI16(21, 96);
-                            r.SetI32(69, -1);
-                        }).Index();
-    TOVKtesto& page = Page("<Z S0 >" + Tag(K::immagineNew, picture));
+    TOVKoggetto* immagine = nullptr;
+    TOVKtesto& page = PictureAlonePage("spinner.gif", gif, 48, 48, 96, 96, &immagine);
     view.SetAnimated(true);
     view.SetPage(&page);
     Spin(350);
@@ -176,7 +212,7 @@ TEST_F(VisualControlsTest, GifAnimatesInAReadOnlyPageAndStopsWhenItsPictureIsEvi
     EXPECT_EQ(image->size(), QSize(96, 96));
 
     // Evicting the picture takes it from the control, which stops and waits first.
-    m_doc.Pictures().Drop(&immagine);
+    m_doc.Pictures().Drop(immagine);
     EXPECT_EQ(image->Painter(), nullptr);
     EXPECT_EQ(image->ShownPicture(), nullptr);
 
