@@ -239,9 +239,9 @@ std::size_t EmfRecordCount(std::string_view b) {
     if (!IsEmfHeader(b)) return 0;
     const std::uint32_t headerBytes = Le32(b, 4);
     if (headerBytes < kEmfHeaderMinBytes || headerBytes % 4 != 0 || headerBytes > b.size()) return 0;
-    // libemf2svg reads the description (UTF-16 characters) and the pixel format the header
-    // points at without checking they lie inside it; it reads at the description's offset even
-    // when the count is 0.
+    // libemf2svg reads the header's text field (UTF-16 characters) and pixel format where the
+    // header points, without checking they lie inside it; it reads at the text's offset even
+    // when its length is 0.
     const std::uint64_t descriptionChars = Le32(b, 60);
     const std::uint64_t descriptionAt = Le32(b, 64);
     if ((descriptionChars != 0 || descriptionAt != 0) &&
