@@ -16,12 +16,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 
 namespace {
+
+using bench::RatioReporter;
 
 constexpr int kParagraphs = 2000;
 constexpr std::size_t kTargetBytes = 1'000'000;
@@ -183,25 +187,6 @@ void BM_MorvellReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MorvellReadOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps the mean real and CPU time per iteration of every run for the ratios below.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                m_seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-                m_cpu[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double Of(const std::map<std::string, double>& times, const std::string& prefix) {
-        for (const auto& [name, seconds] : times)
-            if (name.rfind(prefix, 0) == 0) return seconds;
-        return 0;
-    }
-    std::map<std::string, double> m_seconds, m_cpu;
-};
 
 void PrintRatio(const char* what, const RatioReporter& r, const char* ours, const char* peer,
                 const char* goal) {

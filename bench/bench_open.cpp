@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,8 @@
 #include <unistd.h>
 
 namespace {
+
+using bench::RatioReporter;
 
 using morvell::TOggettiHel;
 
@@ -141,26 +145,6 @@ void BM_ReadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the mean time per iteration of every run, so the ratio is printed from this run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                m_seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-                m_cpuSeconds[run.benchmark_name()] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double Of(const std::map<std::string, double>& times, const std::string& prefix) {
-        for (const auto& [name, seconds] : times)
-            if (name.rfind(prefix, 0) == 0) return seconds;
-        return 0;
-    }
-    std::map<std::string, double> m_seconds, m_cpuSeconds;
-};
 
 } // namespace
 
@@ -176,8 +160,8 @@ int main(int argc, char** argv) {
 
     const double open = RatioReporter::Of(reporter.m_seconds, "BM_Open");
     const double read = RatioReporter::Of(reporter.m_seconds, "BM_ReadFile");
-    const double openCpu = RatioReporter::Of(reporter.m_cpuSeconds, "BM_Open");
-    const double readCpu = RatioReporter::Of(reporter.m_cpuSeconds, "BM_ReadFile");
+    const double openCpu = RatioReporter::Of(reporter.m_cpu, "BM_Open");
+    const double readCpu = RatioReporter::Of(reporter.m_cpu, "BM_ReadFile");
     const double fileMb = static_cast<double>(std::filesystem::file_size(g_path)) / 1e6;
     std::printf("\nfile %.1f MB, %d objects\n", fileMb, g_objects);
     if (open > 0 && read > 0)

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -31,6 +33,8 @@
 extern char** environ;
 
 namespace {
+
+using bench::RatioReporter;
 
 constexpr int kPages = 20000;
 constexpr std::size_t kPageBytes = 3350;
@@ -166,25 +170,6 @@ void BM_GrepCountIgnoreCase(benchmark::State& state) {
 }
 BENCHMARK(BM_GrepCountIgnoreCase)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                m_seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-                m_cpuSeconds[run.benchmark_name()] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double Of(const std::map<std::string, double>& times, const std::string& prefix) {
-        for (const auto& [name, seconds] : times)
-            if (name.rfind(prefix, 0) == 0) return seconds;
-        return 0;
-    }
-    std::map<std::string, double> m_seconds, m_cpuSeconds;
-};
 
 } // namespace
 
@@ -223,7 +208,7 @@ int main(int argc, char** argv) {
     const double grepCpu = g_grepRuns ? g_grepCpu / static_cast<double>(g_grepRuns) : 0;
     for (const char* name : {"BM_ContinueInEbook", "BM_ListAll"}) {
         const double wall = RatioReporter::Of(reporter.m_seconds, name);
-        const double cpu = RatioReporter::Of(reporter.m_cpuSeconds, name);
+        const double cpu = RatioReporter::Of(reporter.m_cpu, name);
         if (wall > 0 && grep > 0)
             std::printf("%s %.1f ms, grep -c -i -F %.1f ms: ratio %.2f (goal <= 2)\n", name + 3, wall * 1e3,
                         grep * 1e3, wall / grep);

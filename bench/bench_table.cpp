@@ -22,12 +22,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace {
+
+using bench::RatioReporter;
 
 constexpr int kRows = 400;
 constexpr int kColumns = 4;
@@ -151,21 +155,6 @@ void BM_PeerTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerTable)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                m_cpu[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Of(const std::string& prefix) const {
-        for (const auto& [name, seconds] : m_cpu)
-            if (name.rfind(prefix, 0) == 0) return seconds;
-        return 0;
-    }
-    std::map<std::string, double> m_cpu;
-};
 
 } // namespace
 
@@ -178,7 +167,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double ours = reporter.Of("BM_MorvellTable"), peer = reporter.Of("BM_PeerTable");
+    const double ours = RatioReporter::Of(reporter.m_cpu, "BM_MorvellTable"), peer = RatioReporter::Of(reporter.m_cpu, "BM_PeerTable");
     if (ours > 0 && peer > 0)
         std::printf("\ntable read + lay out + paint: Morvell %.1f ms, QTextDocument %.1f ms (cpu), ratio "
                     "Morvell/peer %.3f (goal <= 0.3)\n",
