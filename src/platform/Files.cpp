@@ -225,4 +225,43 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
+namespace {
+
+// The one entry of `folder` whose name equals `name` ignoring ASCII case; empty when there is
+// none or more than one (then nothing tells which was meant).
+std::string EntryIgnoringCase(const std::string& folder, const std::string& name) {
+    const std::string wanted = LowerAscii(name);
+    std::string found;
+    int matches = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (LowerAscii(entry) == wanted) {
+            found = entry;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : std::string();
+}
+
+} // namespace
+
+std::string MatchLetterCase(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || fs::exists(path, ec)) return path;
+    const fs::path given(path);
+    fs::path resolved = given.root_path();
+    for (const fs::path& part : given.relative_path()) {
+        const std::string name = part.string();
+        fs::path next = resolved / part;
+        if (!name.empty() && name != "." && name != ".." && !fs::exists(next, ec)) {
+            const std::string entry = EntryIgnoringCase(resolved.empty() ? "." : resolved.string(), name);
+            if (entry.empty()) return path; // nothing to match: the path stays as written
+            next = resolved / entry;
+        }
+        resolved = std::move(next);
+    }
+    return resolved.string();
+}
+
 } // namespace morvell

@@ -16,6 +16,10 @@ public:
 
 bool FileExists(const std::string& path);   // a regular file (symlinks followed)
 bool FolderExists(const std::string& path); // a directory (symlinks followed)
+// `path` with each folder or file name that does not exist as written replaced by the one
+// entry of its folder that matches it ignoring ASCII letter case (files written on Windows
+// name each other in any case); unchanged when some name matches no entry, or several.
+std::string MatchLetterCase(const std::string& path);
 
 // Creates the folder and all missing parents; a trailing "/" (or "\") is ignored.
 // Throws PlatformError("Unable to create directory") for an empty path; false when the

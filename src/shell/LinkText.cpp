@@ -1,10 +1,9 @@
 #include "shell/LinkText.h"
 
 #include "platform/AsciiText.h"
+#include "platform/Files.h"
 
 #include <charconv>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace morvell {
@@ -22,29 +21,6 @@ constexpr Prefix kPrefixes[] = {
     {"vosk://", LinkKind::Ebook}, {"vosk:", LinkKind::Ebook}, {"runm:", LinkKind::RunM}, {"run:", LinkKind::Run},
     {"save:", LinkKind::Save},    {"prog:", LinkKind::Prog},  {"dump:", LinkKind::Dump},
 };
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// The entry of `folder` whose name equals `name` ignoring ASCII case; empty when there is none
-// or more than one (then nothing tells which was meant).
-std::string EntryIgnoringCase(const std::string& folder, const std::string& name) {
-    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
-    if (!dir) return {};
-    const std::string wanted = LowerAscii(name);
-    std::string found;
-    int matches = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (LowerAscii(entry->d_name) == wanted) {
-            found = entry->d_name;
-            ++matches;
-        }
-    }
-    ::closedir(dir);
-    return matches == 1 ? found : std::string();
-}
 
 std::string JoinFolder(const std::string& folder, const std::string& path) {
     if (folder.empty()) return path;
@@ -144,34 +120,6 @@ std::string CollapseFirstParent(std::string path) {
 }
 
 bool HasCdDriveMarker(std::string_view path) { return LowerAscii(path).find("cddrive:") != std::string::npos; }
-
-std::string MatchLetterCase(const std::string& path) {
-    if (path.empty() || Exists(path)) return path;
-    const bool absolute = path.front() == '/';
-    std::vector<std::string> parts;
-    std::size_t from = absolute ? 1 : 0;
-    while (from <= path.size()) {
-        const std::size_t slash = path.find('/', from);
-        const std::size_t end = slash == std::string::npos ? path.size() : slash;
-        parts.push_back(path.substr(from, end - from));
-        if (slash == std::string::npos) break;
-        from = slash + 1;
-    }
-    std::string resolved = absolute ? "/" : "";
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        std::string next = part;
-        const std::string folder = resolved.empty() ? "." : resolved;
-        const std::string candidate = resolved.empty() ? part : JoinFolder(resolved, part);
-        if (!part.empty() && part != "." && part != ".." && !Exists(candidate)) {
-            const std::string entry = EntryIgnoringCase(folder == "/" ? "/" : folder, part);
-            if (entry.empty()) return path; // nothing to match: the path stays as written
-            next = entry;
-        }
-        resolved = resolved.empty() ? next : JoinFolder(resolved, next);
-    }
-    return resolved;
-}
 
 EbookTarget ResolveEbookLink(const LinkText& link, const std::string& openEbook, const std::string& baseFolder,
                              const std::function<std::optional<std::string>(const std::string&)>& resolveCd) {

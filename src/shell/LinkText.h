@@ -46,10 +46,6 @@ std::string LinuxSeparators(std::string path);
 // Removes the first "\..\" (or "/../") of `path` together with the folder name before it.
 // Only the first: further ones stay as written.
 std::string CollapseFirstParent(std::string path);
-// `path` with each folder or file name that does not exist as written replaced by the one
-// entry of its folder that matches it ignoring ASCII letter case; unchanged when nothing
-// matches.
-std::string MatchLetterCase(const std::string& path);
 
 // Where an ebook link leads, seen from the open ebook.
 struct EbookTarget {
