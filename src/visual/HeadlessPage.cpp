@@ -18,27 +18,11 @@ namespace morvell {
 // --- cells -------------------------------------------------------------------------------------
 
 HeadlessCell::HeadlessCell(HeadlessPage& page, int depth)
-    : TextModel(&page.Document(), &page.Measure()), m_page(page), m_depth(depth) {
+    : TextCell(&page.Document(), &page.Measure()), m_page(page), m_depth(depth) {
     SetTableCell(true);
 }
 
 TOVKoggetto* HeadlessCell::FindPageObject(std::int32_t identifier) { return m_page.Claim(identifier); }
-
-void HeadlessCell::LayOutCell(int layoutWidth, int x, int y) {
-    SetLayoutWidth(layoutWidth);
-    const int content = LayOut();
-    m_x = x;
-    m_y = y;
-    m_width = std::max(WidestLine(), 0);
-    m_height = content + InnerMargin();
-}
-
-void HeadlessCell::SetCellBounds(int x, int y, int width, int height) {
-    m_x = x;
-    m_y = y;
-    m_width = width;
-    m_height = height;
-}
 
 // --- controls ----------------------------------------------------------------------------------
 
@@ -184,7 +168,7 @@ HeadlessPage::~HeadlessPage() {
     // Paragraphs first (they name objects), then the controls and their cells, then objects.
     m_body.reset();
     m_controls.clear();
-    m_objects.clear();
+    m_objects.Clear();
     if (m_copy && m_copy->CurrentVisual() == m_bodyBox.get()) m_copy->ForgetVisual(m_bodyBox.get());
     m_copy.reset();
     ReleaseCells(this, CellsInUse(this));
@@ -233,25 +217,11 @@ Visual* HeadlessPage::MakeTextBox(TOVKtesto&, PageHost*, const TextBoxBackground
 }
 
 void HeadlessPage::ReadTexts(Visual*, TOVKtesto& copy, std::vector<std::unique_ptr<TOVKoggetto>> objects) {
-    for (auto& object : objects) {
-        if (!object) continue;
-        if (const Visual* control = object->CurrentVisual(); control && control->Number() >= 0)
-            m_unclaimed.emplace(control->Number() & 0xFFFFFF, object.get());
-        m_objects.push_back(std::move(object));
-    }
-    const std::string body = copy.DataBytes();
-    const std::string header = copy.HeaderCopy() ? copy.HeaderCopy()->DataBytes() : std::string();
-    const std::string footer = copy.FooterCopy() ? copy.FooterCopy()->DataBytes() : std::string();
-    m_body->Load(body, header, footer);
+    m_objects.Adopt(std::move(objects));
+    LoadPageTexts(*m_body, copy);
 }
 
-TOVKoggetto* HeadlessPage::Claim(std::int32_t identifier) {
-    const auto it = m_unclaimed.find(identifier);
-    if (it == m_unclaimed.end()) return nullptr;
-    TOVKoggetto* object = it->second;
-    m_unclaimed.erase(it);
-    return object;
-}
+TOVKoggetto* HeadlessPage::Claim(std::int32_t identifier) { return m_objects.Claim(identifier); }
 
 void HeadlessPage::LayOut() {
     m_body->SetLayoutWidth(m_clientWidth);

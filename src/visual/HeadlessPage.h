@@ -9,6 +9,7 @@
 #include "text/TextModel.h"
 #include "visual/ImageGeometry.h"
 #include "visual/TableGeometry.h"
+#include "visual/TextCell.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,31 +26,15 @@ class TOVKset;
 class TOVKtesto;
 
 // The text of one cell: a text box of its own that finds the page's objects through the page.
-class HeadlessCell : public TextModel, public TableCell {
+class HeadlessCell : public TextCell {
 public:
     HeadlessCell(HeadlessPage& page, int depth);
     TOVKoggetto* FindPageObject(std::int32_t identifier) override;
     int Depth() const { return m_depth; }
 
-    int CellLayoutWidth() const override { return LayoutWidth(); }
-    void LayOutCell(int layoutWidth, int x, int y) override;
-    void MoveCell(int x, int y) override {
-        m_x = x;
-        m_y = y;
-    }
-    void SetCellBounds(int x, int y, int width, int height) override;
-    int CellX() const override { return m_x; }
-    int CellY() const override { return m_y; }
-    int CellWidth() const override { return m_width; }
-    int CellHeight() const override { return m_height; }
-
 private:
     HeadlessPage& m_page;
     int m_depth;
-    int m_x = 0;
-    int m_y = 0;
-    int m_width = 0;
-    int m_height = 0;
 };
 
 class HeadlessControl : public Visual {
@@ -180,9 +165,8 @@ private:
     int m_clientHeight;
     std::unique_ptr<TextModel> m_body;
     std::unique_ptr<TOVKtesto> m_copy;
-    std::vector<std::unique_ptr<TOVKoggetto>> m_objects;
+    PageObjects m_objects;
     std::vector<std::unique_ptr<HeadlessControl>> m_controls;
-    std::unordered_map<std::int32_t, TOVKoggetto*> m_unclaimed;
     int m_nextNumber = 0;
     class BodyBox;
     std::unique_ptr<BodyBox> m_bodyBox;
