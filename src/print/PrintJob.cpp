@@ -20,7 +20,7 @@ std::string PrintJob::JobTitle(const TOVKset& document, const TOVKoggetto& page)
     const std::string& path = document.OVKFileName();
     const std::size_t slash = path.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    return std::string(printtext::kJobTitle) + file + printtext::kJobFromPage + page.FileName();
+    return std::string(printtext::kJobTitle) + file + printtext::kJobFromPage + page.DisplayName();
 }
 
 bool PrintJob::Fail(const std::string& error) {
