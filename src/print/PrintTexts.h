@@ -31,3 +31,34 @@ inline constexpr const char* kProfilePrefix = "PrnSettings_";
 inline constexpr const char* kProfileName = "PrinterSettings1";
 
 } // namespace morvell::printtext
+
+namespace morvell::printtext {
+
+// The print dialog.
+inline constexpr const char* kDialogCaption = "Stampa";
+inline constexpr const char* kTabPages = "Stampa pagine";
+inline constexpr const char* kTabOptions = "Opzioni";
+inline constexpr const char* kColumnName = "Nome";
+inline constexpr const char* kAddPage = "Aggiungi pagina a destra";
+inline constexpr const char* kCurrent = "Corrente";
+inline constexpr const char* kAll = "Tutte, in ordine predefinito";
+inline constexpr const char* kUp = "Sposta prima";
+inline constexpr const char* kDown = "Sposta dopo";
+inline constexpr const char* kDelete = "Cestina selezionata";
+inline constexpr const char* kBack = "Indietro";
+inline constexpr const char* kSummary = "Sommario";
+inline constexpr const char* kCover = "Copertina";
+inline constexpr const char* kTrackPages = "Aggiungi in lista tutte le pagine toccate navigando";
+inline constexpr const char* kClickPreviewCaption = "preview al clic sulla lista";
+inline constexpr const char* kPreviewCaption = "Anteprima";
+inline constexpr const char* kBlackCaption = "for texts, print color as black";
+inline constexpr const char* kAllInOneCaption = "all pages at once (one print job)";
+inline constexpr const char* kBackgroundCaption = "sfondo";
+inline constexpr const char* kTableBackgroundCaption = "sfondo tabelle";
+inline constexpr const char* kScaleCaption = "Scala immagini:";
+inline constexpr const char* kPrintButton = "&Stampa";
+inline constexpr const char* kOkButton = "&Ok";
+inline constexpr const char* kCancelButton = "A&nnulla";
+inline constexpr const char* kNextSlide = "Prossima slide...";
+
+} // namespace morvell::printtext

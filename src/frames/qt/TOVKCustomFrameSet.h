@@ -11,6 +11,7 @@
 #include "frames/FrameLayout.h"
 #include "frames/TOVKFrameNode.h"
 #include "frames/qt/TOVKFramePanel.h"
+#include "text/qt/TOVKbox.h" // the clicked box is handed out through a QPointer
 
 #include <QPointer>
 #include <QTimer>

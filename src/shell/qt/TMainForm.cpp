@@ -1,4 +1,5 @@
 #include "shell/qt/TMainForm.h"
+#include "shell/qt/PrintCommands.h"
 
 #include "document/TOVKset.h"
 #include "document/qt/TOVKorderedTree.h"
@@ -166,6 +167,7 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
         else m_seams.search(0);
     };
 
+    new PrintCommands(*this); // fills the print seams; a child of the window
     // The menus and toolbars speak the language chosen in the options; Italian is built in.
     TQzLanguager::ApplyReaderTable(this);
 
