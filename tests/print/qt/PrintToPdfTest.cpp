@@ -2,6 +2,7 @@
 #include "ovkbuild/Builder.h"
 #include "ovkbuild/Templates.h"
 #include "support/RunProgram.h"
+#include "support/PdfTools.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,13 @@
 
 namespace {
 
+using morvell::test::PdfPages;
+using morvell::test::PdfText;
+
 using morvell::test::RunResult;
 using morvell::test::TempDir;
 using nlohmann::json;
 
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-int PdfPages(const std::string& path) {
-    std::smatch m;
-    const std::string info = Capture("pdfinfo '" + path + "' 2>/dev/null");
-    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
-}
 
 class PrintToPdf : public ::testing::Test {
 protected:
@@ -63,7 +52,7 @@ TEST_F(PrintToPdf, PagesAndSheetsMatchThePdf) {
         EXPECT_GT(j["pages"][2]["sheets"].get<int>(), 1); // 200 lines do not fit one sheet
         // Separate jobs still give one file holding every sheet.
         EXPECT_EQ(PdfPages(pdf), j["sheets"].get<int>());
-        const std::string text = Capture("pdftotext '" + pdf + "' -");
+        const std::string text = PdfText(pdf);
         EXPECT_LT(text.find("gamma page"), text.find("alpha page"));
         EXPECT_NE(text.find("beta line 199"), std::string::npos);
     }

@@ -13,6 +13,7 @@
 #include "print/qt/TFprint.h"
 #include "print/qt/TPageSetup.h"
 #include "shell/qt/TMainForm.h"
+#include "support/PdfTools.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -31,23 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using morvell::test::Capture;
+using morvell::test::PdfPages;
+using morvell::test::PdfText;
 
-std::string PdfText(const fs::path& pdf) { return Capture("pdftotext '" + pdf.string() + "' -"); }
-
-int PdfPages(const fs::path& pdf) {
-    std::smatch m;
-    const std::string info = Capture("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
-}
 
 // The colour of the top-left pixel of the first sheet, as 0xRRGGBB.
 std::uint32_t CornerColour(const fs::path& pdf) {
