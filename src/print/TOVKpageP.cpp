@@ -317,9 +317,12 @@ void TOVKpageP::Paginate() {
         PrintBand band{p.Top(), p.Bottom(), false, {}};
         const TOVKoggetto* first = p.Length() > 0 ? p.ObjectAt(0) : nullptr;
         band.startsWithTable = first && dynamic_cast<TMyyTableP*>(first->CurrentVisual()) != nullptr;
-        if (band.startsWithTable) m_notedPictures = &band.pictures;
-        m_root->PrintParagraph(static_cast<int>(i), nothing);
-        m_notedPictures = nullptr;
+        // Only paragraphs that embed objects have anything to place.
+        if (!p.Objects().empty()) {
+            if (band.startsWithTable) m_notedPictures = &band.pictures;
+            m_root->PrintParagraph(static_cast<int>(i), nothing);
+            m_notedPictures = nullptr;
+        }
         bands.push_back(std::move(band));
     }
     m_slices = morvell::Paginate(bands, {m_metrics.height, m_metrics.bottomMargin, m_metrics.sheetHeight});

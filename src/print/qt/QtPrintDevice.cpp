@@ -45,11 +45,13 @@ bool QtPrintDevice::StartJob(const std::string& title) {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_canvas = std::make_unique<QtCanvas>(m_painter, *m_measurer);
     m_canvas->SetWordImages(false);
+    m_canvas->SetJoinWords(true);
     ++m_sheets;
     return true;
 }
 
 bool QtPrintDevice::NewSheet() {
+    if (m_canvas) m_canvas->Flush();
     if (!m_printer.newPage()) {
         m_error = "the printer refused a new sheet";
         return false;

@@ -76,6 +76,25 @@ QColor SystemColour(std::uint32_t n) {
 
 QtCanvas::QtCanvas(QPainter& painter, QtMeasurer& measurer) : m_painter(painter), m_measurer(measurer) {}
 
+QtCanvas::~QtCanvas() { Flush(); }
+
+void QtCanvas::SetJoinWords(bool on) {
+    if (!on) Flush();
+    m_joinWords = on;
+}
+
+void QtCanvas::Flush() {
+    if (m_pendingGlyphs.isEmpty()) return;
+    m_pending.setGlyphIndexes(m_pendingGlyphs);
+    m_pending.setPositions(m_pendingPositions);
+    const QPen& pen = m_painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != m_pendingColour)
+        m_painter.setPen(m_pendingColour);
+    m_painter.drawGlyphRun(m_pendingOrigin, m_pending);
+    m_pendingGlyphs.clear();
+    m_pendingPositions.clear();
+}
+
 QColor QtCanvas::ToQColor(std::uint32_t colour) {
     if (colour & kSystemColourFlag) return SystemColour(colour & 0xFFu);
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -86,6 +105,7 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
     if (text.empty()) return 0;
     const FontMetrics metrics = m_measurer.Metrics(m_font);
     const int width = m_measurer.Extent(m_font, text);
+    if (m_background) Flush();
     if (m_background) m_painter.fillRect(CellRect(x, y, width, metrics.height), ToQColor(*m_background));
     // The layout draws every space on its own: without a background, underline or
     // strike-out line a space leaves no mark.
@@ -111,6 +131,28 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
         m_painter.setPen(colour);
     // Callers place the top of the text cell; the glyphs are placed at the baseline.
     const QPointF baseline(x, WideCoord{y} + metrics.ascent);
+    if (m_joinWords && !marks) {
+        const std::vector<QGlyphRun>& runs = m_measurer.GlyphRuns(m_font, text);
+        // Words of one font join; a word that needed fallback fonts is drawn as it is. The
+        // font is compared by its description: asking a glyph run for its font makes one.
+        if (runs.size() == 1) {
+            const bool joins = !m_pendingGlyphs.isEmpty() && m_pendingFont == m_font &&
+                               m_pendingColour == colour && m_pendingOrigin.y() == baseline.y();
+            if (!joins) {
+                Flush();
+                m_pending = QGlyphRun();
+                m_pending.setRawFont(runs.front().rawFont());
+                m_pendingFont = m_font;
+                m_pendingOrigin = baseline;
+                m_pendingColour = colour;
+            }
+            const double shift = baseline.x() - m_pendingOrigin.x();
+            m_pendingGlyphs += runs.front().glyphIndexes();
+            for (const QPointF& p : runs.front().positions()) m_pendingPositions.push_back(QPointF(p.x() + shift, p.y()));
+            return width;
+        }
+    }
+    Flush();
     if (marks) {
         // drawGlyphRun places underline and strike-out by the painter's translation twice, so
         // they would land right of the text in any widget that is not at the window's left.
@@ -137,11 +179,13 @@ bool QtCanvas::WordImagesDrawAlike() const {
 }
 
 void QtCanvas::FillRect(const CanvasRect& rect, std::uint32_t colour) {
+    Flush();
     if (rect.Empty()) return;
     m_painter.fillRect(ToQRect(rect), ToQColor(colour));
 }
 
 void QtCanvas::Line(int x1, int y1, int x2, int y2, std::uint32_t colour, PenStyle style) {
+    Flush();
     if (x1 == x2 && y1 == y2) return; // a line to its own start draws nothing
     // Leave out the end point: one step back along the longer axis.
     const WideCoord dx = WideCoord{x2} - x1, dy = WideCoord{y2} - y1;
@@ -180,6 +224,7 @@ void QtCanvas::Line(int x1, int y1, int x2, int y2, std::uint32_t colour, PenSty
 }
 
 void QtCanvas::DrawImage(int x, int y, const ImageView& image, std::optional<CanvasRect> target) {
+    Flush();
     if (!image.pixels || image.width <= 0 || image.height <= 0 || image.stride < WideCoord{image.width} * 4)
         return;
     // The view's pixels are not copied: QImage only looks at them for this call.
@@ -195,6 +240,7 @@ void QtCanvas::DrawImage(int x, int y, const ImageView& image, std::optional<Can
 }
 
 void QtCanvas::SetClip(std::optional<CanvasRect> clip) {
+    Flush();
     if (clip)
         m_painter.setClipRect(ToQRect(*clip));
     else

@@ -7,6 +7,9 @@
 #include "text/qt/QtMeasurer.h"
 
 #include <QColor>
+#include <QGlyphRun>
+#include <QPointF>
+#include <QVector>
 
 #include <optional>
 
@@ -18,6 +21,7 @@ class QtCanvas : public Canvas {
 public:
     // Neither the painter nor the measurer is owned; both must outlive the canvas.
     QtCanvas(QPainter& painter, QtMeasurer& measurer);
+    ~QtCanvas() override;
 
     // 0x00BBGGRR, or 0x80000000 + n for system colour n (the palette-relative flag of
     // 8-bit displays is ignored: Qt has no palettes).
@@ -44,6 +48,11 @@ public:
     // Whether words may be drawn from the measurer's cached images (the default) where those
     // give the pixels drawing the glyphs would; off, every word's glyphs are drawn.
     void SetWordImages(bool on) { m_wordImages = on; }
+    // Whether the words of one line (same font, colour and baseline) are joined into one glyph
+    // run before they reach the painter: a PDF then holds one text object per line instead of
+    // one per word. Drawing that is not text, and Flush, hand the joined run over.
+    void SetJoinWords(bool on);
+    void Flush();
 
 private:
     // Whether a word's cached image lands on exactly the pixels its glyphs would.
@@ -54,6 +63,14 @@ private:
     FontSpec m_font;
     std::optional<std::uint32_t> m_background;
     bool m_wordImages = true;
+    bool m_joinWords = false;
+    // The words waiting to be drawn as one run, placed from m_pendingOrigin.
+    QGlyphRun m_pending;
+    QVector<quint32> m_pendingGlyphs;
+    QVector<QPointF> m_pendingPositions;
+    FontSpec m_pendingFont;
+    QPointF m_pendingOrigin;
+    QColor m_pendingColour;
 };
 
 } // namespace morvell
