@@ -87,6 +87,8 @@ void TOVKboxP::PlaceObject(TOVKoggetto& object, int x, int y, bool selected) {
         if (auto* twin = dynamic_cast<TPrintual*>(object.CurrentVisual())) twin->Print(*m_canvas, x, y);
 }
 
+int TOVKboxP::BulletOffset() const { return m_page.Metrics().Horizontal(ParagraphOwner::BulletOffset()); }
+
 void TOVKboxP::PrintParagraph(int index, Canvas& canvas) {
     ParagraphList& paragraphs = Paragraphs();
     if (index < 0 || static_cast<std::size_t>(index) >= paragraphs.size()) return;

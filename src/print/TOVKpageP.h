@@ -37,6 +37,7 @@ public:
     TOVKboxP(TOVKpageP& page, int depth);
     TOVKoggetto* FindPageObject(std::int32_t identifier) override;
     void PlaceObject(TOVKoggetto& object, int x, int y, bool selected) override;
+    int BulletOffset() const override;
     int Depth() const { return m_depth; }
 
     // Draws every paragraph of the box onto `canvas` (box coordinates), with the objects they

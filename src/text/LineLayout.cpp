@@ -316,7 +316,8 @@ void LineLayout::Draw(TOVKparag& p, int indexInBox, Canvas& canvas) {
             FontSpec bullet = restore;
             bullet.name = texts::kBulletFontName;
             canvas.SetFont(bullet);
-            const WideCoord x = indent < 0 ? l + indent : indent > 9 ? l : l - 10;
+            const int offset = owner ? owner->BulletOffset() : 10;
+            const WideCoord x = indent < 0 ? l + indent : indent >= offset ? l : l - offset;
             canvas.TextOut(ClampInt(x), y, texts::kBulletCharacter);
             canvas.SetFont(restore);
         }

@@ -78,6 +78,9 @@ public:
     virtual TextPoint SelectionEnd() const { return {}; }
     virtual std::uint32_t HighlightColour() const { return kSystemHighlight; }
     virtual std::uint32_t HighlightTextColour() const { return kSystemHighlightText; }
+    // How far left of the margin a bullet stands when the first line is not indented that far:
+    // 10 screen pixels, in the box's own units (a printer's box has more pixels per inch).
+    virtual int BulletOffset() const { return 10; }
 };
 
 // Vertical alignment an embedded object gives the line layout: 3 hangs below the baseline,

@@ -148,7 +148,7 @@ void TFprint::BuildPagesTab(QWidget* tab) {
     navigation->addStretch();
     right->addLayout(navigation);
 
-    auto* split = new QSplitter(Qt::Vertical, tab);
+    auto* split = new QSplitter(Qt::Horizontal, tab);
     m_preview->SetLinkedOVKset(&m_document);
     m_preview->SetReadOnly(true);
     m_preview->SetShowNested(false);
@@ -175,12 +175,14 @@ void TFprint::BuildPagesTab(QWidget* tab) {
     m_sheets = new QPrintPreviewWidget(m_previewPrinter.get(), tab);
     m_sheets->setObjectName("SheetPreview");
     m_sheets->setViewMode(QPrintPreviewWidget::AllPagesView);
+    m_sheets->setZoomMode(QPrintPreviewWidget::FitInView);
     connect(m_sheets, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         std::string error;
         printer->setOutputFileName(QString());
         PrintThrough(m_document, *printer, m_setup.Margins(), {PreviewPage()}, Options(), true, error);
     });
     split->addWidget(m_sheets);
+    split->setSizes({420, 240});
     right->addWidget(split, 1);
     m_track = new QCheckBox(Text(pt::kTrackPages), tab);
     m_track->setObjectName("CBsegna");

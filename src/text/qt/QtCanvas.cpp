@@ -124,11 +124,6 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
             return width;
         }
     }
-    // Setting a pen makes the raster engine set up its pen data again, and a page draws each
-    // word on its own, mostly in one colour: only change the pen when it would draw otherwise.
-    const QPen& pen = m_painter.pen();
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != colour)
-        m_painter.setPen(colour);
     // Callers place the top of the text cell; the glyphs are placed at the baseline.
     const QPointF baseline(x, WideCoord{y} + metrics.ascent);
     if (m_joinWords && !marks) {
@@ -153,6 +148,11 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
         }
     }
     Flush();
+    // Setting a pen makes the raster engine set up its pen data again, and a page draws each
+    // word on its own, mostly in one colour: only change the pen when it would draw otherwise.
+    const QPen& pen = m_painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != colour)
+        m_painter.setPen(colour);
     if (marks) {
         // drawGlyphRun places underline and strike-out by the painter's translation twice, so
         // they would land right of the text in any widget that is not at the window's left.
