@@ -114,4 +114,18 @@ std::unique_ptr<QGuiApplication> StartGui() {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+std::optional<std::int32_t> ParseRef(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const long long v = hex ? static_cast<long long>(std::stoull(text.substr(2), &used, 16))
+                                : std::stoll(text, &used, 10);
+        if (used != (hex ? text.size() - 2 : text.size())) return std::nullopt;
+        if (v < INT32_MIN || v > static_cast<long long>(UINT32_MAX)) return std::nullopt;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace ovktool

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ std::optional<OpenPage> OpenEbookPage(const std::string& path, const std::string
 // line on stderr naming the file and the reason) when it does not open; the boxes of an open
 // that succeeded go to stderr as "Caption: text" lines.
 std::unique_ptr<morvell::TOVKset> OpenEbookFile(const std::string& path, int& exitCode);
+
+// An object reference: decimal, or hexadecimal after "0x"; nullopt for anything else.
+std::optional<std::int32_t> ParseRef(const std::string& text);
 
 // Parses a whole decimal integer; nullopt for anything else.
 std::optional<long long> ParseInteger(const std::string& text);

@@ -1,6 +1,7 @@
 // ovktool's object verbs: the objects of an ebook, one object in full, the chapter tree, the
 // property list, one attribute, and extraction of carried files. Each verb opens the ebook as
 // the reader does; text from the ebook is printed as UTF-8 through the ebook's code page.
+#include "PageText.h"
 #include "Verbs.h"
 
 #include "document/ChapterTree.h"
@@ -44,20 +45,6 @@ constexpr const char* kNoFolder = " is not a folder";
 constexpr const char* kCannotWrite = "cannot write ";
 // How many "name (n).ext" names extract tries before it gives up.
 constexpr int kMaxNameTries = 1000;
-
-std::optional<std::int32_t> ParseRef(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-        const long long v = hex ? static_cast<long long>(std::stoull(text.substr(2), &used, 16))
-                                : std::stoll(text, &used, 10);
-        if (used != (hex ? text.size() - 2 : text.size())) return std::nullopt;
-        if (v < INT32_MIN || v > static_cast<long long>(UINT32_MAX)) return std::nullopt;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 std::string RefText(std::int32_t ref) {
     char buf[16];
