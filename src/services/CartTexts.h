@@ -23,3 +23,31 @@ inline constexpr const char* kCloseQuestion = "Questo significa vuotare il carre
 inline constexpr const char* kCustomKeyPrefix = "idcustom_";
 
 } // namespace morvell::carttext
+
+namespace morvell::carttext {
+
+// The cart window (Italian captions are the built-in language table).
+inline constexpr const char* kCaption = "Carrello";
+inline constexpr const char* kName = "Nome:";
+inline constexpr const char* kAddress = "Indirizzo:";
+inline constexpr const char* kEmail = "Email:";
+inline constexpr const char* kPhone = "Telefono:";
+inline constexpr const char* kRemarks = "Commenti:";
+inline constexpr const char* kSend = "Invia";
+inline constexpr const char* kPrint = "Stampa";
+inline constexpr const char* kReset = "Azzera";
+inline constexpr const char* kRefresh = "Aggiorna";
+inline constexpr const char* kNotSent =
+    "L'ordine non \xC3\xA8 stato inviato: il carrello resta com'\xC3\xA8, si pu\xC3\xB2 riprovare o stamparlo.";
+// The receipt.
+inline constexpr const char* kReceipt = "Scontrino";
+inline constexpr const char* kJobTitle = "Tamskel - cart.";
+inline constexpr const char* kColumnNumber = "N.";
+inline constexpr const char* kColumnQuantity = "Quantit\xC3\xA0";
+inline constexpr const char* kColumnUnit = "Unit.";
+inline constexpr const char* kColumnCode = "Codice";
+inline constexpr const char* kColumnDescription = "Descrizione";
+inline constexpr const char* kColumnTotal = "Totale";
+inline constexpr const char* kPrinterError = "Printer error!";
+
+} // namespace morvell::carttext

@@ -1,5 +1,6 @@
 #include "shell/qt/TMainForm.h"
 #include "shell/qt/PrintCommands.h"
+#include "shell/qt/CartCommands.h"
 
 #include "document/TOVKset.h"
 #include "document/qt/TOVKorderedTree.h"
@@ -168,6 +169,7 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     };
 
     new PrintCommands(*this); // fills the print seams; a child of the window
+    new CartCommands(*this);  // the cart seams
     // The menus and toolbars speak the language chosen in the options; Italian is built in.
     TQzLanguager::ApplyReaderTable(this);
 
