@@ -51,3 +51,33 @@ inline constexpr const char* kColumnTotal = "Totale";
 inline constexpr const char* kPrinterError = "Printer error!";
 
 } // namespace morvell::carttext
+
+namespace morvell::windowtext {
+
+// Separate windows.
+inline constexpr const char* kNewWindow = "<<<new";
+inline constexpr const char* kPopupWindow = "<<<pop";
+inline constexpr const char* kNamePrefix = "popup";
+inline constexpr const char* kToolbarMain = "Principale";
+inline constexpr const char* kToolbarHistory = "Pagine visitate";
+inline constexpr const char* kBack = "Precedente";
+inline constexpr const char* kForward = "Seguente";
+inline constexpr const char* kPrint = "Stampa";
+inline constexpr const char* kCover = "Copertina";
+inline constexpr const char* kSummary = "Sommario";
+inline constexpr const char* kKeywordSearch = "Cerca per parola chiave";
+inline constexpr const char* kUrl = "URL";
+inline constexpr const char* kMenuFile = "&File";
+inline constexpr const char* kPrinterSetup = "I&mposta stampante...";
+inline constexpr const char* kMargins = "Imposta mar&gini...";
+inline constexpr const char* kPrintMenu = "Stam&pa...";
+inline constexpr const char* kExit = "&Esci";
+inline constexpr const char* kMenuText = "&Vosktesto";
+inline constexpr const char* kMenuCover = "&Copertina";
+inline constexpr const char* kMenuSummary = "&Sommario";
+inline constexpr const char* kMenuBack = "P&agina precedente";
+inline constexpr const char* kMenuForward = "Pagi&na seguente";
+inline constexpr const char* kMenuHelp = "&?";
+inline constexpr const char* kMenuAbout = "&Informazioni...";
+
+} // namespace morvell::windowtext

@@ -2,6 +2,7 @@
 // order text, where orders go, row colours and pop-up placement.
 #include "services/Cart.h"
 #include "services/PopupPlacement.h"
+#include "services/WindowSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,38 @@ TEST(Popup, OpensLeftOfTheClickAndAboveItNearTheBottom) {
         EXPECT_EQ(p.top, c.top) << c.x << "," << c.y;
         EXPECT_EQ(p.height, c.height) << c.x << "," << c.y;
     }
+}
+
+} // namespace
+} // namespace morvell
+
+namespace morvell {
+namespace {
+
+TEST(WindowSettings, RecordFieldsAndShortBlocks) {
+    EXPECT_FALSE(DecodeWindowSettings("").has_value());
+    std::string record(22, '\0');
+    record[0] = static_cast<char>(0xE0); // -20000 = 0xB1E0
+    record[1] = static_cast<char>(0xB1);
+    record[4] = 100;
+    record[6] = 50;
+    record[15] = 0;
+    record[18] = 1;
+    record[21] = 7;
+    const auto s = DecodeWindowSettings(record);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_TRUE(s->KeepsPosition());
+    EXPECT_EQ(s->width, 100);
+    EXPECT_EQ(s->height, 50);
+    EXPECT_TRUE(s->resizable);
+    EXPECT_TRUE(s->toolbar);
+    EXPECT_FALSE(s->status);
+    // A short block is read as if padded with zeros.
+    const auto shortOne = DecodeWindowSettings(std::string("\x10\x00\x20", 3));
+    ASSERT_TRUE(shortOne.has_value());
+    EXPECT_EQ(shortOne->left, 16);
+    EXPECT_EQ(shortOne->top, 32);
+    EXPECT_FALSE(shortOne->resizable);
 }
 
 } // namespace

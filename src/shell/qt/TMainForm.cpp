@@ -1,6 +1,7 @@
 #include "shell/qt/TMainForm.h"
 #include "shell/qt/PrintCommands.h"
 #include "shell/qt/CartCommands.h"
+#include "shell/qt/SeparateWindows.h"
 
 #include "document/TOVKset.h"
 #include "document/qt/TOVKorderedTree.h"
@@ -170,6 +171,7 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
 
     new PrintCommands(*this); // fills the print seams; a child of the window
     new CartCommands(*this);  // the cart seams
+    new SeparateWindows(*this); // windows opened by links, found, closed and printed by name
     // The menus and toolbars speak the language chosen in the options; Italian is built in.
     TQzLanguager::ApplyReaderTable(this);
 
@@ -1012,16 +1014,16 @@ void TMainForm::FollowSpecialLink(QObject* source, TOVKpage* view, TOVKoggetto* 
         break;
     case 1:
         if (m_editor->ShowInNamedFrame(name, target, anchor, 0)) return;
-        // No frame of that name: a new separate window, once there are any.
+        // No frame of that name: a separate window of that name, once there are any.
         if (m_seams.separateWindow) {
-            m_seams.separateWindow(target, 3, name, anchor, source);
+            m_seams.separateWindow(link, target, 1, name, anchor, source);
             return;
         }
         break;
     case 2:
     case 3:
     case 4:
-        if (m_seams.separateWindow) m_seams.separateWindow(target, mode, name, anchor, source);
+        if (m_seams.separateWindow) m_seams.separateWindow(link, target, mode, name, anchor, source);
         return;
     default:
         break;

@@ -60,7 +60,9 @@ struct MainFormSeams {
     std::function<void()> showCart;
     std::function<void(QObject* source)> printFrame;
     std::function<void(const std::string& name)> printNamed, closeWindow;
-    std::function<void(TOVKoggetto* target, int mode, const std::string& name, std::int32_t anchor, QObject* source)>
+    // The link itself carries the window's settings record and its option byte.
+    std::function<void(TOVKoggetto* link, TOVKoggetto* target, int mode, const std::string& name, std::int32_t anchor,
+                       QObject* source)>
         separateWindow;
 };
 
@@ -124,6 +126,9 @@ public:
     // The search window, made on first use.
     TFcerca& SearchWindow();
 
+    // The main window's handling of a clicked link (separate windows hand theirs over too).
+    void EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKoggetto* link);
+
     // --- commands -------------------------------------------------------------------------------
     void ZoomIn();
     void ZoomOut();
@@ -159,7 +164,6 @@ private:
     void CreateToolbars();
     void CreateStatusBar();
     void CreateSidePanels();
-    void EditorDoLink(TOVKCustomFrameSet& sender, QObject* source, TOVKoggetto* link);
     void FollowSpecialLink(QObject* source, TOVKpage* view, TOVKoggetto* link);
     void EditorPageChanged();
     void EditorPageChanging();

@@ -540,7 +540,8 @@ TEST_F(TMainFormTest, SpecialLinkSubTypesReachTheirTargets) {
     seams.runPlugin = [&](TOVKoggetto*) { calls.push_back("plug-in"); };
     seams.showCart = [&]() { calls.push_back("show cart"); };
     seams.closeWindow = [&](const std::string& name) { calls.push_back("close " + name); };
-    seams.separateWindow = [&](TOVKoggetto* target, int mode, const std::string& name, std::int32_t, QObject*) {
+    seams.separateWindow = [&](TOVKoggetto*, TOVKoggetto* target, int mode, const std::string& name, std::int32_t,
+                               QObject*) {
         calls.push_back("window " + std::to_string(mode) + " " + name + " " + std::to_string(target->Index()));
     };
     w.show();

@@ -1,0 +1,147 @@
+#include "shell/qt/SeparateWindows.h"
+
+#include "frames/qt/TInsiemeCornici.h"
+#include "frames/qt/TOVKFrame.h"
+#include "objects/TOVKoggetto.h"
+#include "pageview/qt/TOVKpage.h"
+#include "services/CartTexts.h"
+#include "services/WindowSettings.h"
+#include "services/qt/TFseparato.h"
+#include "shell/qt/PrintCommands.h"
+#include "shell/qt/TMainForm.h"
+
+#include <QCursor>
+#include <QTimer>
+
+namespace morvell {
+
+namespace wt = windowtext;
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::optional<WindowSettings> SettingsOf(TOVKoggetto* link) {
+    return link && link->HasData() ? DecodeWindowSettings(link->DataBytes()) : std::nullopt;
+}
+
+} // namespace
+
+SeparateWindows::SeparateWindows(TMainForm& form) : QObject(&form), m_form(form) {
+    setObjectName("SeparateWindows");
+    MainFormSeams& seams = form.Seams();
+    seams.separateWindow = [this](TOVKoggetto* link, TOVKoggetto* target, int mode, const std::string& name,
+                                  std::int32_t anchor, QObject* source) { Open(link, target, mode, name, anchor, source); };
+    seams.closeWindow = [this](const std::string& name) { CloseByName(name); };
+    seams.printNamed = [this](const std::string& name) { PrintByName(name); };
+}
+
+SeparateWindows::~SeparateWindows() {
+    for (const auto& window : m_windows) delete window.data();
+}
+
+TFseparato* SeparateWindows::Create() {
+    auto* window = new TFseparato(*m_form.Document(), &m_form);
+    window->HandToMain = [this](TOVKCustomFrameSet& sender, QObject* source, TOVKoggetto* link) {
+        m_form.EditorDoLink(sender, source, link);
+    };
+    // The window asks to go; it is destroyed once its own handlers have returned.
+    connect(window, &TFseparato::closing, this,
+            [this](TFseparato* closing) {
+                std::erase_if(m_windows, [closing](const QPointer<TFseparato>& w) { return w == closing || !w; });
+                closing->deleteLater();
+            },
+            Qt::QueuedConnection);
+    m_windows.emplace_back(window);
+    return window;
+}
+
+TFseparato& SeparateWindows::FindOrCreate(const std::string& name) {
+    if (name != wt::kNewWindow && name != wt::kPopupWindow)
+        for (const auto& window : m_windows)
+            if (window && !window->Closing() && Lower(window->Name()) == Lower(name)) return *window;
+    return *Create();
+}
+
+void SeparateWindows::Open(TOVKoggetto* link, TOVKoggetto* target, int mode, const std::string& name,
+                           std::int32_t anchor, QObject* source) {
+    if (!m_form.Document() || !target) return;
+    const int option = link ? link->Record().U8(17) : 255;
+    switch (mode) {
+    case 1: {
+        // A frame of that name in a separate window, else a new window named after it.
+        for (const auto& window : m_windows)
+            if (window)
+                if (QObject* found = window->FindByName(name)) {
+                    if (auto* frame = dynamic_cast<TOVKFrame*>(found); frame && frame->PageView())
+                        window->FrameSet()->ShowInFrameOf(frame->PageView(), target, anchor, 0);
+                    else
+                        window->ShowInWindow(target, anchor, 3, option);
+                    return;
+                }
+        TFseparato& window = *Create();
+        window.ApplyWindowSettings(std::nullopt, name);
+        window.ShowInWindow(target, anchor, 1, option);
+        window.ApplyWindowSettings(std::nullopt, name);
+        return;
+    }
+    case 2: {
+        TFseparato& window = FindOrCreate(name);
+        window.ApplyWindowSettings(SettingsOf(link), name);
+        window.ShowInWindow(target, anchor, 1, option);
+        return;
+    }
+    case 3:
+        FindOrCreate(wt::kNewWindow).ShowInWindow(target, anchor, 0, option);
+        return;
+    case 4: {
+        // Only a link clicked in text opens a pop-up; it opens at the click.
+        if (!dynamic_cast<QWidget*>(source)) return;
+        TFseparato& window = FindOrCreate(wt::kPopupWindow);
+        window.ApplyWindowSettings(SettingsOf(link), name);
+        const QPoint click = QCursor::pos();
+        window.PlaceAt(click.x(), click.y());
+        window.ShowInWindow(target, anchor, 2, option);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+bool SeparateWindows::CloseByName(const std::string& name) {
+    for (const auto& window : m_windows)
+        if (window && !window->Closing() && Lower(window->Name()) == Lower(name)) {
+            window->close();
+            return true;
+        }
+    return false;
+}
+
+void SeparateWindows::PrintByName(const std::string& name) {
+    auto* commands = m_form.findChild<PrintCommands*>();
+    if (!commands) return;
+    for (const auto& window : m_windows)
+        if (window)
+            if (QObject* found = window->FindByName(name)) {
+                auto* frame = dynamic_cast<TOVKFrame*>(found);
+                commands->PrintFrame(frame && frame->PageView() ? static_cast<QObject*>(frame->PageView())
+                                                                : window->FrameSet()->MainPageView());
+                return;
+            }
+    if (TOVKFrame* frame = m_form.Editor()->FindFrame(name))
+        commands->PrintFrame(frame->PageView());
+}
+
+std::vector<TFseparato*> SeparateWindows::Windows() const {
+    std::vector<TFseparato*> list;
+    for (const auto& window : m_windows)
+        if (window && !window->Closing()) list.push_back(window);
+    return list;
+}
+
+} // namespace morvell
