@@ -19,6 +19,8 @@
 #include "shell/qt/SplashFirstMessages.h"
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/RunLinks.h"
+#include "shell/qt/SeparateWindows.h"
+#include "services/qt/TFseparato.h"
 #include "visual/qt/TMyyVisual.h"
 #include "visual/qt/TMyyZona.h"
 #include "visual/qt/VisualControls.h"
@@ -497,10 +499,15 @@ TEST_F(TMainFormTest, SpecialLinksShowTheirPagesInNamedFrames) {
     EXPECT_EQ(editor->MainPageNumber(), 0);
     EXPECT_TRUE(editor->TemporaryFrameSet());
 
+    // A frame name found nowhere: a separate window of that name shows the page.
     emit editor->FindFrame("Contents")->PageView()->linkClicked(
         w.Document()->Object(TOggettiHel::speclink, toNowhere), 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(editor->MainPageNumber(), 2);
+    EXPECT_EQ(editor->MainPageNumber(), 0);
+    const std::vector<TFseparato*> opened = w.findChild<SeparateWindows*>()->Windows();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front()->Name(), "Nowhere");
+    EXPECT_EQ(opened.front()->FrameSet()->MainPageNumber(), 2);
     EXPECT_TRUE(messages.Entries().empty());
 }
 
