@@ -10,7 +10,8 @@
 //                          one line per ebook; exit 1 when any failed
 //   index search QUERY [--limit N]
 //                          {"path", "page", "title", "snippet", "rank"} best first; the snippet
-//                          marks matched words with "[" and "]"; rank is bm25, smaller is better.
+//                          is one line with the matched words between "[" and "]"; rank is bm25,
+//                          smaller is better.
 //                          Exit 2 for an empty or malformed query.
 //   index list             {"path", "title", "author", "pages", "size", "mtime"} by path; mtime
 //                          in seconds since the epoch
@@ -41,13 +42,16 @@ void PrintLine(const nlohmann::ordered_json& j) {
     std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }
 
-// The snippet as printed: the matched words between brackets.
+// The snippet as printed: on one line, the matched words between brackets.
 std::string Bracketed(std::string snippet) {
     for (char& c : snippet) {
         if (c == morvell::kMatchStart) c = '[';
         else if (c == morvell::kMatchEnd) c = ']';
+        else if (c == '\n') c = ' ';
     }
-    return snippet;
+    const auto first = snippet.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return snippet.substr(first, snippet.find_last_not_of(' ') - first + 1);
 }
 
 bool OpenIndex(LibraryIndex& index) {

@@ -85,6 +85,9 @@ LibraryWindow::LibraryWindow(OpenAt openAt, QWidget* parent) : QDialog(parent), 
     m_cancel = new QPushButton(Q(lt::kCancel), this);
     m_cancel->setObjectName(QStringLiteral("CancelIndexing"));
     m_cancel->hide();
+    // Return belongs to the search box and the lists, not to a default button.
+    m_addFolder->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_addFolder);
@@ -205,7 +208,7 @@ QString LibraryWindow::SnippetHtml(const std::string& snippet) {
         }
     }
     flush();
-    return html;
+    return html.trimmed();
 }
 
 void LibraryWindow::RunSearch() {
