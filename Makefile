@@ -6,10 +6,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 GENERATOR  := -G Ninja
 CMAKE_ARGS ?=
+# Where `make install` puts the programs, desktop files, icons and man pages (DESTDIR works too).
+PREFIX     ?= /usr/local
 # Lets ccache reuse objects between clones in different folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test test-main test-asan run bench fuzz-smoke format clean
+.PHONY: all deps configure build test test-main test-asan run bench fuzz-smoke format clean install package
 
 all: build
 
@@ -36,6 +38,13 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --test-dir $(ASAN_BUILD) --output-on-failure
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb of the programs under build/package/, with its dependencies computed by dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake -G DEB
 
 run: build
 	@scripts/run-sample $(BUILD)

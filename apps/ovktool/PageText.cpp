@@ -3,6 +3,8 @@
 #include "document/DocumentTexts.h"
 #include "objects/TOVKoggetto.h"
 #include "platform/Messages.h"
+#include "shell/qt/QtServices.h"
+#include "visual/qt/VisualControls.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 namespace ovktool {
 
@@ -20,6 +23,18 @@ std::optional<long long> ParseInteger(const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return value;
+}
+
+bool ParseOption(const std::vector<std::string>& args, std::size_t& i, const char* name, long long min,
+                 long long max, long long& value) {
+    if (args[i] != name) return false;
+    if (i + 1 >= args.size()) throw std::invalid_argument(std::string(name) + " needs a value");
+    const auto parsed = ParseInteger(args[++i]);
+    if (!parsed || *parsed < min || *parsed > max)
+        throw std::invalid_argument(std::string(name) + " must be " + std::to_string(min) + " to " +
+                                    std::to_string(max));
+    value = *parsed;
+    return true;
 }
 
 namespace {
@@ -126,6 +141,18 @@ std::optional<std::int32_t> ParseRef(const std::string& text) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::unique_ptr<QApplication> StartOffscreenWidgets() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    InstallQuietQtMessages();
+    static int argc = 1;
+    static char name[] = "ovktool";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    morvell::InstallQtServices(false);
+    morvell::InstallVisualControls();
+    return app;
 }
 
 } // namespace ovktool

@@ -5,6 +5,7 @@
 #include "document/TOVKset.h"
 #include "text/TextModel.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdint>
@@ -36,6 +37,17 @@ std::optional<std::int32_t> ParseRef(const std::string& text);
 
 // Parses a whole decimal integer; nullopt for anything else.
 std::optional<long long> ParseInteger(const std::string& text);
+
+// Reads the value of option `name` at args[i] ("--size 64") into `value` and moves `i` past it;
+// false when args[i] is another argument. Throws std::invalid_argument, naming the option and
+// its range, for a missing value or one that is not a whole number from `min` to `max`.
+bool ParseOption(const std::vector<std::string>& args, std::size_t& i, const char* name, long long min,
+                 long long max, long long& value);
+
+// Starts the widget application pages are drawn with, on the offscreen platform whatever the
+// display, with the page controls installed and the boxes going to stderr (a modal box would
+// wait forever offscreen).
+std::unique_ptr<QApplication> StartOffscreenWidgets();
 
 // Starts the GUI application screen metrics need, unless one runs already (then nullptr).
 // Without a display the offscreen platform still has fontconfig's fonts, so the tool works the

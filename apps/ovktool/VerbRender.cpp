@@ -6,8 +6,6 @@
 
 #include "objects/TOVKtesto.h"
 #include "pageview/qt/TOVKpage.h"
-#include "shell/qt/QtServices.h"
-#include "visual/qt/VisualControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,18 +27,6 @@ constexpr int kMaxHeight = 32600;
 constexpr int kMaxWidth = 16000;
 // The height the page is first laid out in, before its content height is known.
 constexpr int kProbeHeight = 600;
-
-bool ParseOption(const Args& args, std::size_t& i, const char* name, long long min, long long max,
-                 long long& value) {
-    if (args[i] != name) return false;
-    if (i + 1 >= args.size()) throw std::invalid_argument(std::string(name) + " needs a value");
-    const auto parsed = ParseInteger(args[++i]);
-    if (!parsed || *parsed < min || *parsed > max)
-        throw std::invalid_argument(std::string(name) + " must be " + std::to_string(min) + " to " +
-                                    std::to_string(max));
-    value = *parsed;
-    return true;
-}
 
 int Run(const Args& args) {
     std::vector<std::string> positional;
@@ -66,15 +52,7 @@ int Run(const Args& args) {
     if (out.empty()) out = positional[1] + ".png";
 
     // Always offscreen: the picture must not depend on a display or its scaling.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    InstallQuietQtMessages();
-    static int argc = 1;
-    static char name[] = "ovktool";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    // Boxes go to stderr as for every verb: a modal box would wait forever offscreen.
-    morvell::InstallQtServices(false);
-    morvell::InstallVisualControls();
+    const auto app = StartOffscreenWidgets();
 
     int exitCode = 0;
     auto open = OpenEbookPage(positional[0], positional[1], exitCode);

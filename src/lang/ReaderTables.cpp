@@ -18,6 +18,8 @@ constexpr const char* kMainWindowItalian = R"(
  &File
 *_*actionopen_caption
  &Apri...
+*_*actionlibrary_caption
+ &Libreria
 *_*actionautomaticupdate_caption
  Automatic &Update...
 *_*actionsemiautomaticupdate_caption
@@ -111,6 +113,8 @@ constexpr const char* kMainWindowEnglish = R"(
  &File
 *_*actionopen_caption
  &Open...
+*_*actionlibrary_caption
+ &Library
 *_*actionautomaticupdate_caption
  Automatic &Update...
 *_*actionsemiautomaticupdate_caption
@@ -233,6 +237,25 @@ constexpr const char* kAboutItalian = R"(
 
 constexpr const char* kAboutEnglish = kAboutItalian;
 
+// The library window: its caption and buttons.
+constexpr const char* kLibraryItalian = R"(
+*_*tflibreria_caption
+ Libreria
+*_*addfolder_caption
+ Aggiungi cartella...
+*_*cancelindexing_caption
+ Annulla
+)";
+
+constexpr const char* kLibraryEnglish = R"(
+*_*tflibreria_caption
+ Library
+*_*addfolder_caption
+ Add folder...
+*_*cancelindexing_caption
+ Cancel
+)";
+
 } // namespace
 
 void AddReaderTables(LanguageStore& store) {
@@ -242,6 +265,8 @@ void AddReaderTables(LanguageStore& store) {
     store.Add("FErr", kEnglish, kReportEnglish);
     store.Add("TFabout", kItalian, kAboutItalian);
     store.Add("TFabout", kEnglish, kAboutEnglish);
+    store.Add("TFlibreria", kItalian, kLibraryItalian);
+    store.Add("TFlibreria", kEnglish, kLibraryEnglish);
 }
 
 } // namespace morvell::lang

@@ -7,8 +7,12 @@ namespace morvell {
 namespace {
 StderrMessages g_stderrMessages;
 Messages* g_messages = nullptr;
+thread_local Messages* t_messages = nullptr;
 std::string g_applicationTitle;
-Messages* g_current() { return g_messages ? g_messages : &g_stderrMessages; }
+Messages* g_current() {
+    if (t_messages) return t_messages;
+    return g_messages ? g_messages : &g_stderrMessages;
+}
 } // namespace
 
 Messages& Msg() { return *g_current(); }
@@ -85,5 +89,8 @@ std::vector<std::string> RecordingMessages::Texts() const {
 
 ScopedMessages::ScopedMessages(Messages& messages) : m_previous(g_messages) { g_messages = &messages; }
 ScopedMessages::~ScopedMessages() { g_messages = m_previous; }
+
+ThreadMessages::ThreadMessages(Messages& messages) : m_previous(t_messages) { t_messages = &messages; }
+ThreadMessages::~ThreadMessages() { t_messages = m_previous; }
 
 } // namespace morvell

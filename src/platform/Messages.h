@@ -97,4 +97,18 @@ private:
     Messages* m_previous;
 };
 
+// Installs a Messages implementation for the calling thread only, for the lifetime of the
+// object: a worker that opens ebooks (the library's indexer) keeps their boxes to itself, while
+// the window thread goes on with the process-wide one.
+class ThreadMessages {
+public:
+    explicit ThreadMessages(Messages& messages);
+    ~ThreadMessages();
+    ThreadMessages(const ThreadMessages&) = delete;
+    ThreadMessages& operator=(const ThreadMessages&) = delete;
+
+private:
+    Messages* m_previous;
+};
+
 } // namespace morvell

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Shell.h"
+#include "platform/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -63,29 +64,7 @@ std::string LeafOf(const std::string& canonical) {
     return pos == std::string::npos ? canonical : canonical.substr(pos + 1);
 }
 
-// One prepared statement, finalized on scope exit.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool Ok() const { return m_rc == SQLITE_OK && m_stmt; }
-    Statement& Bind(int index, const std::string& text) {
-        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    int Step() { return sqlite3_step(m_stmt); }
-    std::string Column(int index) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
-        int n = sqlite3_column_bytes(m_stmt, index);
-        return text ? std::string(text, static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_rc = SQLITE_ERROR;
-};
+using Statement = SqliteStatement;
 
 } // namespace
 

@@ -61,7 +61,8 @@ TempHome::TempHome()
     : m_home("HOME", m_dir.Path().string()), m_config("XDG_CONFIG_HOME", Sub(m_dir, ".config")),
       m_data("XDG_DATA_HOME", Sub(m_dir, ".local/share")), m_cache("XDG_CACHE_HOME", Sub(m_dir, ".cache")),
       m_state("XDG_STATE_HOME", Sub(m_dir, ".local/state")), m_tmp("TMPDIR", Sub(m_dir, "tmp")),
-      m_morvellConfig("MORVELL_CONFIG_DIR", std::nullopt), m_desktop("XDG_DESKTOP_DIR", Sub(m_dir, "Desktop")) {}
+      m_morvellConfig("MORVELL_CONFIG_DIR", std::nullopt),
+      m_morvellData("MORVELL_DATA_DIR", std::nullopt), m_desktop("XDG_DESKTOP_DIR", Sub(m_dir, "Desktop")) {}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -34,8 +34,9 @@ private:
     std::optional<std::string> m_old;
 };
 
-// A temporary home: HOME, the XDG folders, TMPDIR and MORVELL_CONFIG_DIR all point inside it,
-// so code that touches the desktop (options store, launchers, MIME types) stays in the test.
+// A temporary home: HOME, the XDG folders and TMPDIR point inside it and MORVELL_CONFIG_DIR and
+// MORVELL_DATA_DIR are unset, so code that touches the desktop (options store, library index,
+// launchers, MIME types) stays in the test.
 class TempHome {
 public:
     TempHome();
@@ -43,7 +44,7 @@ public:
 
 private:
     TempDir m_dir;
-    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_tmp, m_morvellConfig, m_desktop;
+    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_tmp, m_morvellConfig, m_morvellData, m_desktop;
 };
 
 std::string ReadFile(const std::filesystem::path& path);

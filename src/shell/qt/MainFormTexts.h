@@ -44,6 +44,7 @@ inline constexpr int kDefaultSideWidth = 200;
 // Menus.
 inline constexpr const char* kMenuFile = "&File";
 inline constexpr const char* kOpen = "&Apri...";
+inline constexpr const char* kLibrary = "&Libreria";
 inline constexpr const char* kAutomaticUpdate = "Automatic &Update...";
 inline constexpr const char* kSemiAutomaticUpdate = "&Semi-Automatic Update...";
 inline constexpr const char* kPrinterSetup = "I&mposta stampante...";

@@ -30,6 +30,8 @@
 #include "shell/qt/TFabout.h"
 #include "controls/TQzTimer.h"
 #include "lang/qt/TQzLanguager.h"
+#include "library/qt/LibraryIndexer.h"
+#include "library/qt/LibraryWindow.h"
 #include "text/TOVKparag.h"
 #include "text/TOVKTextAttributes.h"
 #include "text/qt/TOVKbox.h"
@@ -288,6 +290,25 @@ void TMainForm::CreateActions() {
         const QString file = QFileDialog::getOpenFileName(this, QString(), folder, Q(mt::kOpenFilter));
         if (!file.isEmpty()) OpenEbook(file.toStdString());
     }, {QKeySequence(Qt::CTRL | Qt::Key_F12), QKeySequence::Open}, mt::kHintOpen);
+    // The library opens a page of any ebook with the words found selected by find in page.
+    make("ActionLibrary", mt::kLibrary, [this]() {
+        ShowLibraryWindow(this, [this](const std::string& path, std::int32_t page, const QString& words) {
+            const bool same = m_document->OVKFileName() == path;
+            if (!same && !OpenEbook(path)) return;
+            const auto select = [this, words]() {
+                if (words.isEmpty()) return;
+                SearchWindow().Edit2()->setCurrentText(words);
+                SearchWindow().FindInPage();
+            };
+            if (same) {
+                ShowMainPage(page >= 0 ? page : m_document->CoverPage());
+                select();
+            } else {
+                if (page >= 0) StartPresentation(page);
+                connect(this, &TMainForm::presented, this, select, Qt::SingleShotConnection);
+            }
+        });
+    }, {QKeySequence(Qt::CTRL | Qt::Key_L)});
     make("ActionAutomaticUpdate", mt::kAutomaticUpdate, seam(m_seams.automaticUpdate))->setVisible(false);
     make("ActionSemiAutomaticUpdate", mt::kSemiAutomaticUpdate, seam(m_seams.semiAutomaticUpdate))->setVisible(false);
     make("ActionPrinterSetup", mt::kPrinterSetup, seam(m_seams.printerSetup));
@@ -354,7 +375,7 @@ void TMainForm::CreateActions() {
 void TMainForm::CreateMenus() {
     m_fileMenu = menuBar()->addMenu(Q(mt::kMenuFile));
     m_fileMenu->setObjectName(QStringLiteral("MenuFile"));
-    for (const char* a : {"ActionOpen", "ActionAutomaticUpdate", "ActionSemiAutomaticUpdate", "", "ActionPrinterSetup",
+    for (const char* a : {"ActionOpen", "ActionLibrary", "ActionAutomaticUpdate", "ActionSemiAutomaticUpdate", "", "ActionPrinterSetup",
                           "ActionPageMargins", "ActionPrint", "ActionPrintCurrent", "ActionPrintAll",
                           "ActionPrintOptions", "", "ActionExit"}) {
         if (*a) m_fileMenu->addAction(Action(a));
@@ -610,6 +631,7 @@ bool TMainForm::OpenEbook(const std::string& path) {
         AddRecent(path);
         m_currentFile = path;
         AddRecentDocument(path);
+        QueueForLibrary(path);
     }
     m_editor->SetReadOnly(true);
     if (m_search) m_search->EbookOpened();
