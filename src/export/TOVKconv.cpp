@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace morvell {
@@ -24,6 +25,22 @@ std::string DefaultExportPath() {
     return base + exporttext::kExportFolder + std::to_string(::getuid()) + "/";
 }
 
+// Creates `folder` when missing and answers whether it is a folder of this user's own (not a
+// link, not someone else's): the default folder lies in the shared temporary folder, where
+// another user could have put something under the same name first. A folder made here is
+// closed to other users.
+bool OwnFolder(std::string folder) {
+    // "link/" would name what the link points at.
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat before {};
+    const bool existed = ::lstat(folder.c_str(), &before) == 0;
+    if (!existed && !CreateFolder(folder)) return false;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+    if (!existed) ::chmod(folder.c_str(), 0700);
+    return true;
+}
+
 } // namespace
 
 TOVKconv::TOVKconv() : m_exportPath(DefaultExportPath()) {
@@ -36,7 +53,7 @@ bool TOVKconv::SetExportPath(std::string path) {
     if (path.empty()) return false;
     if (path.back() != '/') path += '/';
     m_exportPath = path;
-    return CreateFolder(path);
+    return OwnFolder(path);
 }
 
 int TOVKconv::Twips(std::int64_t pixels) const {
@@ -73,6 +90,9 @@ bool TOVKconv::ExportPages(const std::vector<std::int32_t>& pages) {
         if (OnExpProgress) OnExpProgress(*this, i + 1, kProgressPage, total);
     }
     if (OnExpProgress) OnExpProgress(*this, total, kProgressEnd, total);
+    const std::size_t slash = m_exportFileName.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !OwnFolder(m_exportFileName.substr(0, slash)))
+        return false;
     return WriteFileAtomically(m_exportFileName, out) && ok;
 }
 

@@ -38,7 +38,7 @@ public:
     void SetExportFileName(std::string name) { m_exportFileName = std::move(name); }
     const std::string& ExportPath() const { return m_exportPath; }
     // Ends the path with "/" and creates the folder (only this user may enter a new one);
-    // false when it cannot be made.
+    // false when it cannot be made or is not this user's own folder.
     bool SetExportPath(std::string path);
     int Language() const { return m_language; }
     void SetLanguage(int language) { m_language = language; }
@@ -61,8 +61,8 @@ public:
     // when nothing was written.
     virtual bool ConvertStream(std::string_view source, std::string& destination) = 0;
     // Converts the stored text of each page and writes the results, one after another and
-    // without the converter's terminating 0 byte, into ExportFileName. False when a page does
-    // not exist or the file cannot be written.
+    // without the converter's terminating 0 byte, into ExportFileName (its folder made when
+    // missing). False when a page does not exist or the file cannot be written.
     virtual bool ExportPages(const std::vector<std::int32_t>& pages);
     virtual bool ExportPage(std::int32_t page);
     // Converters only write; importing is not offered.
