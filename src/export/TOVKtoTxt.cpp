@@ -48,7 +48,8 @@ const char* ReferenceMarker(int subKind) {
 bool TOVKtoTxt::ConvertStream(std::string_view data, std::string& out) {
     const std::size_t first = data.find('<');
     if (first == std::string_view::npos) return false;
-    const std::size_t end = TextEnd(data, 0);
+    // The text runs from its first tag to the 0 byte after it.
+    const std::size_t end = TextEnd(data, first);
     std::vector<OpenTable> tables;
     bool firstParagraph = true;
     std::size_t p = first;

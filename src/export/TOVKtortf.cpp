@@ -447,8 +447,9 @@ bool TOVKtortf::ConvertStream(std::string_view data, std::string& destination) {
 
     std::string body;
     body.reserve(data.size() + data.size() / 8);
-    const std::size_t end = TextEnd(data, 0);
-    std::size_t p = std::min(data.find('<'), end);
+    // The text runs from its first tag to the 0 byte after it.
+    std::size_t p = std::min(data.find('<'), data.size());
+    const std::size_t end = TextEnd(data, p);
     while (p < end) {
         // Plain text runs up to the next tag or entity.
         std::size_t q = p;

@@ -32,6 +32,7 @@ TEST_F(TextExport, ParagraphsTablesAndEntities) {
         {"entities decode to the characters", "<Z S0 >a&lt;b&#38;c&gt; &copy;\0"s, "a<b&c> \xa9\0"s},
         {"skipped blocks", "<Z S0 >a<Dhidden<d>b<Fx<f>c<Rr<r>d\0"s, "abcd\0"s},
         {"text before the first tag is not text", "junk<Z S0 >t\0"s, "t\0"s},
+        {"nor is a 0 byte before it", "junk\0<Z S0 >t\0"s, "t\0"s},
         {"the 0 byte ends the text", "<Z S0 >end\0<Z S0 >more"s, "end\0"s},
         {"no markup at all writes nothing", "plain\0"s, ""s},
         {"a reference to the 0 character is dropped", "<Z S0 >a&#0;b\0"s, "ab\0"s},
