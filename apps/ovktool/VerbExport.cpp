@@ -87,8 +87,9 @@ int Run(const std::string& verb, const Args& args) {
     const auto inBox = [&](std::optional<TextPoint> at, TextPoint whole) -> std::optional<TextPoint> {
         if (!at) return whole;
         if (at->paragraph >= body) return std::nullopt;
-        const int length = box->Paragraphs()[static_cast<std::size_t>(header + at->paragraph)]->Length();
-        return TextPoint{header + at->paragraph, std::min(at->character, length)};
+        const int index = header + at->paragraph;
+        const int length = box->Paragraphs()[static_cast<std::size_t>(index)]->Length();
+        return TextPoint{index, std::min(at->character, length)};
     };
     const auto start = inBox(from, box->BodyStart());
     const auto end = inBox(to, box->BodyEnd());

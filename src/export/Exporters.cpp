@@ -42,7 +42,7 @@ std::string SelectionToText(std::string_view stream, const SelectionContext& con
 
 void InstallExporters(std::function<int()> pixelsPerInch) {
     TOVKTextAttributes::SetRtfConverter(
-        [pixelsPerInch](std::string_view stream, const SelectionContext& context) {
+        [pixelsPerInch = std::move(pixelsPerInch)](std::string_view stream, const SelectionContext& context) {
             return SelectionToRtf(stream, context, pixelsPerInch ? pixelsPerInch() : 96);
         });
     TOVKTextAttributes::SetPlainTextConverter(SelectionToText);

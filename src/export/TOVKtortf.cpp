@@ -269,7 +269,7 @@ void TOVKtortf::OpenTableObject(TOVKoggetto& table, std::string& out) {
         m_tableLeft = Twips(m_paragraph.LeftMargin());
         m_tableRight = Twips(m_paragraph.RightMargin());
         std::int64_t available =
-            static_cast<std::int64_t>(kPaperWidth) - 2 * kMargin - m_tableLeft - m_tableRight;
+            static_cast<std::int64_t>(kPaperWidth) - std::int64_t{2} * kMargin - m_tableLeft - m_tableRight;
         if (available < 0) available = 1000;
         std::vector<std::int64_t> widths(static_cast<std::size_t>(t.columns));
         std::int64_t remainders = 0;
