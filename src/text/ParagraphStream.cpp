@@ -4,7 +4,9 @@
 #include "platform/AsciiText.h"
 
 #include "objects/RecordLayout.h"
+#include "objects/TOVKParaStyle.h"
 #include "objects/TOVKoggetto.h"
+#include "platform/Messages.h"
 #include "text/ParagraphOwner.h"
 #include "text/TOVKparag.h"
 #include "text/TextTexts.h"
@@ -111,6 +113,85 @@ void AppendEscaped(std::string& out, char c) {
         out += c;
         break;
     }
+}
+
+namespace {
+bool Has(std::string_view data, std::size_t end, std::size_t p, char c) { return p < end && data[p] == c; }
+} // namespace
+
+namespace {
+// A "key value " field read by `read`; see DecimalField.
+template <class Value, class Read>
+bool ValueField(std::string_view data, std::size_t end, std::size_t& p, char key, Value& value, bool report,
+                Read read) {
+    if (!Has(data, end, p, key)) return false;
+    std::size_t q = p + 1;
+    auto v = read(data, end, q);
+    if (!v) {
+        if (report) Msg().Error(texts::kTruncatedLine);
+        return false;
+    }
+    value = *v;
+    p = q;
+    return true;
+}
+} // namespace
+
+bool DecimalField(std::string_view data, std::size_t end, std::size_t& p, char key, std::int32_t& value,
+                  bool report) {
+    return ValueField(data, end, p, key, value, report, ReadDecimal);
+}
+
+bool ColourField(std::string_view data, std::size_t end, std::size_t& p, char key, std::uint32_t& value,
+                 bool report) {
+    return ValueField(data, end, p, key, value, report, ReadColour);
+}
+
+bool NameField(std::string_view data, std::size_t end, std::size_t& p, std::string& value, bool report) {
+    if (!Has(data, end, p, 'F') || !Has(data, end, p + 1, '"')) return false;
+    std::size_t q = p + 2;
+    auto v = ReadQuoted(data, end, q);
+    if (!v) {
+        if (report) Msg().Information(texts::kTruncatedLine);
+        return false;
+    }
+    value = std::move(*v);
+    p = q;
+    return true;
+}
+
+std::uint8_t WithLowBits(std::uint8_t current, std::int32_t value) {
+    return static_cast<std::uint8_t>((current & ~0x0F) | (value & 0x0F));
+}
+
+void ReadHeaderFields(std::string_view data, std::size_t end, std::size_t& p, TOVKParaStyle& style,
+                      bool report) {
+    std::int32_t v = 0;
+    std::uint32_t colour = 0;
+    std::string name;
+    TOVKFontStyle& f = style.FontPart();
+    using F = TOVKParaStyle::Field;
+    // The byte fields are written as value and 127; reading keeps the same bits, so what is
+    // read is what will be written back.
+    if (ColourField(data, end, p, 'c', colour, report)) f.SetColour(colour);
+    if (NameField(data, end, p, name, report)) f.SetFontName(name);
+    if (DecimalField(data, end, p, 's', v, report)) f.SetSize(v);
+    if (DecimalField(data, end, p, 'y', v, report)) f.SetStyle(WithLowBits(f.Style(), v));
+    if (DecimalField(data, end, p, 'p', v, report)) f.SetVerticalPosition(static_cast<std::uint8_t>(v & 127));
+    if (DecimalField(data, end, p, 'P', v, report)) style.Set(F::OptionP, v & 127);
+    if (DecimalField(data, end, p, 'A', v, report)) style.Set(F::Alignment, v & 127);
+    if (DecimalField(data, end, p, 'N', v, report)) style.Set(F::Numbering, v & 127);
+    if (DecimalField(data, end, p, 'M', v, report)) style.Set(F::Unit, v & 127);
+    if (DecimalField(data, end, p, 'L', v, report)) style.Set(F::LineHeight, v);
+    if (DecimalField(data, end, p, 'I', v, report)) style.Set(F::FirstIndent, v);
+    if (DecimalField(data, end, p, 'l', v, report)) style.Set(F::LeftMargin, v);
+    if (DecimalField(data, end, p, 'r', v, report)) style.Set(F::RightMargin, v);
+    if (DecimalField(data, end, p, 't', v, report)) style.Set(F::SpaceAbove, v);
+    if (DecimalField(data, end, p, 'b', v, report)) style.Set(F::SpaceBelow, v);
+    if (ColourField(data, end, p, 'C', colour, report)) style.Set(F::LinkColour, colour);
+    if (DecimalField(data, end, p, 'S', v, report)) style.Set(F::LinkSize, v);
+    if (DecimalField(data, end, p, 'Y', v, report))
+        style.Set(F::LinkStyle, WithLowBits(style.LinkStyle(), v));
 }
 
 } // namespace morvell::paragraphstream

@@ -16,6 +16,7 @@
 namespace morvell {
 
 class TOVKparag;
+class TOVKParaStyle;
 class TOVKoggetto;
 class ParagraphOwner;
 struct TextPoint;
@@ -81,6 +82,23 @@ std::optional<std::string> ReadQuoted(std::string_view data, std::size_t end, st
 char DecodeEntity(std::string_view data, std::size_t end, std::size_t& pos);
 // The three characters the stream escapes: & < >.
 void AppendEscaped(std::string& out, char c);
+
+// Tag fields "key value ": true when `key` is at `p` and its value was read (`p` then moves past
+// it). A value the end of the text cuts short counts as absent; with `report` it says so in the
+// box "Truncated line!" (an error box for numbers and colours, an information box for names).
+bool DecimalField(std::string_view data, std::size_t end, std::size_t& p, char key, std::int32_t& value,
+                  bool report = true);
+bool ColourField(std::string_view data, std::size_t end, std::size_t& p, char key, std::uint32_t& value,
+                 bool report = true);
+// The font name field F"name".
+bool NameField(std::string_view data, std::size_t end, std::size_t& p, std::string& value,
+               bool report = true);
+// Style bits as "y" and "Y" set them: the four low bits from `value`, the higher ones kept.
+std::uint8_t WithLowBits(std::uint8_t current, std::int32_t value);
+// The fields of a paragraph header that follow its "S" field, in their order (c F s y p P A N M
+// L I l r t b C S Y), each present one overriding `style`'s named style.
+void ReadHeaderFields(std::string_view data, std::size_t end, std::size_t& p, TOVKParaStyle& style,
+                      bool report = true);
 
 } // namespace paragraphstream
 

@@ -247,15 +247,30 @@ std::string TOVKTextAttributes::PlainCharacters() const {
     return out;
 }
 
+TOVKoggetto* SelectionSource::SourceObject(std::int32_t identifier) const {
+    for (const auto& para : SourceParagraphs())
+        for (const EmbeddedObject& e : para->Objects())
+            if (e.object && e.identifier == identifier) return e.object;
+    return nullptr;
+}
+
+SelectionContext TOVKTextAttributes::Context() const {
+    SelectionContext context;
+    if (!m_source) return context;
+    context.document = m_source->SourceDocument();
+    context.text = m_source->SourceTextObject();
+    const SelectionSource* source = m_source;
+    context.findObject = [source](std::int32_t identifier) { return source->SourceObject(identifier); };
+    return context;
+}
+
 std::string TOVKTextAttributes::WriteRtf() const {
-    if (RtfConverter())
-        return RtfConverter()(SelectionStream(), m_source ? m_source->SourceDocument() : nullptr);
+    if (RtfConverter()) return RtfConverter()(SelectionStream(), Context());
     return MinimalRtf(PlainCharacters());
 }
 
 std::string TOVKTextAttributes::WritePlainText() const {
-    if (PlainConverter())
-        return PlainConverter()(SelectionStream(), m_source ? m_source->SourceDocument() : nullptr);
+    if (PlainConverter()) return PlainConverter()(SelectionStream(), Context());
     return PlainCharacters();
 }
 

@@ -32,10 +32,21 @@ public:
     // The page copy whose local links the text names; null for a text without one.
     virtual TOVKtesto* SourceTextObject() const = 0;
     virtual TOVKset* SourceDocument() const = 0;
+    // The embedded object an object tag of the written selection names by its identifier,
+    // tables' cells included. The default finds the objects of the source's own paragraphs.
+    virtual TOVKoggetto* SourceObject(std::int32_t identifier) const;
+};
+
+// What a converter needs besides the stream to make sense of its tags.
+struct SelectionContext {
+    TOVKset* document = nullptr;
+    TOVKtesto* text = nullptr; // resolves the text's local links
+    std::function<TOVKoggetto*(std::int32_t identifier)> findObject;
 };
 
 // Turns a selection in the paragraph stream form (ended by its 0 byte) into another format.
-using SelectionConverter = std::function<std::string(std::string_view stream, TOVKset* document)>;
+using SelectionConverter =
+    std::function<std::string(std::string_view stream, const SelectionContext& context)>;
 
 class TOVKTextAttributes {
 public:
@@ -88,6 +99,7 @@ private:
     void AddPicture(std::int32_t immagineIndex);
     TOVKoggetto* ResolveLink(std::uint32_t ref) const;
     std::string PlainCharacters() const;
+    SelectionContext Context() const;
 
     SelectionSource* m_source;
     TMyFont m_font;

@@ -39,54 +39,6 @@ bool SkipPastClose(std::string_view data, std::size_t end, std::size_t& p) {
     return true;
 }
 
-void TruncatedNumber() { Msg().Error(texts::kTruncatedLine); }
-void TruncatedName() { Msg().Information(texts::kTruncatedLine); }
-
-// Reads "key value " when the key is at p; false when the key is not there or the buffer
-// ends inside the value (reported, the field then counts as absent).
-bool DecimalField(std::string_view data, std::size_t end, std::size_t& p, char key, std::int32_t& value) {
-    if (!Has(data, end, p, key)) return false;
-    std::size_t q = p + 1;
-    auto v = ReadDecimal(data, end, q);
-    if (!v) {
-        TruncatedNumber();
-        return false;
-    }
-    value = *v;
-    p = q;
-    return true;
-}
-
-bool ColourField(std::string_view data, std::size_t end, std::size_t& p, char key, std::uint32_t& value) {
-    if (!Has(data, end, p, key)) return false;
-    std::size_t q = p + 1;
-    auto v = ReadColour(data, end, q);
-    if (!v) {
-        TruncatedNumber();
-        return false;
-    }
-    value = *v;
-    p = q;
-    return true;
-}
-
-bool NameField(std::string_view data, std::size_t end, std::size_t& p, std::string& value) {
-    if (!Has(data, end, p, 'F') || !Has(data, end, p + 1, '"')) return false;
-    std::size_t q = p + 2;
-    auto v = ReadQuoted(data, end, q);
-    if (!v) {
-        TruncatedName();
-        return false;
-    }
-    value = std::move(*v);
-    p = q;
-    return true;
-}
-
-std::uint8_t WithLowBits(std::uint8_t current, std::int32_t value) {
-    return static_cast<std::uint8_t>((current & ~0x0F) | (value & 0x0F));
-}
-
 void AppendDecimal(std::string& out, std::int64_t v) { out += std::to_string(v); }
 
 // A name is written between quotes, so it can never carry one.
@@ -232,31 +184,7 @@ void TOVKparag::FinishRead() {
 }
 
 void TOVKparag::ReadHeader(std::string_view data, std::size_t end, std::size_t& p) {
-    std::int32_t v = 0;
-    std::uint32_t colour = 0;
-    std::string name;
-    TOVKFontStyle& f = m_style.FontPart();
-    using F = TOVKParaStyle::Field;
-    // The byte fields are written as value and 127; reading keeps the same bits, so what is
-    // read is what will be written back.
-    if (ColourField(data, end, p, 'c', colour)) f.SetColour(colour);
-    if (NameField(data, end, p, name)) f.SetFontName(name);
-    if (DecimalField(data, end, p, 's', v)) f.SetSize(v);
-    if (DecimalField(data, end, p, 'y', v)) f.SetStyle(WithLowBits(f.Style(), v));
-    if (DecimalField(data, end, p, 'p', v)) f.SetVerticalPosition(static_cast<std::uint8_t>(v & 127));
-    if (DecimalField(data, end, p, 'P', v)) m_style.Set(F::OptionP, v & 127);
-    if (DecimalField(data, end, p, 'A', v)) m_style.Set(F::Alignment, v & 127);
-    if (DecimalField(data, end, p, 'N', v)) m_style.Set(F::Numbering, v & 127);
-    if (DecimalField(data, end, p, 'M', v)) m_style.Set(F::Unit, v & 127);
-    if (DecimalField(data, end, p, 'L', v)) m_style.Set(F::LineHeight, v);
-    if (DecimalField(data, end, p, 'I', v)) m_style.Set(F::FirstIndent, v);
-    if (DecimalField(data, end, p, 'l', v)) m_style.Set(F::LeftMargin, v);
-    if (DecimalField(data, end, p, 'r', v)) m_style.Set(F::RightMargin, v);
-    if (DecimalField(data, end, p, 't', v)) m_style.Set(F::SpaceAbove, v);
-    if (DecimalField(data, end, p, 'b', v)) m_style.Set(F::SpaceBelow, v);
-    if (ColourField(data, end, p, 'C', colour)) m_style.Set(F::LinkColour, colour);
-    if (DecimalField(data, end, p, 'S', v)) m_style.Set(F::LinkSize, v);
-    if (DecimalField(data, end, p, 'Y', v)) m_style.Set(F::LinkStyle, WithLowBits(m_style.LinkStyle(), v));
+    ReadHeaderFields(data, end, p, m_style);
 }
 
 void TOVKparag::ReadRunFont(std::string_view data, std::size_t end, std::size_t& p) {

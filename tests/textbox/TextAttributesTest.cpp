@@ -101,7 +101,7 @@ TEST_F(TextAttributesTest, NothingWithoutASelectionStartAndConvertersWhenInstall
     EXPECT_EQ(attributes.WriteRtf(), "{\\rtf1\\ansi\\deff0 a\\{b\\}\\'e9}");
 
     std::string seen;
-    TOVKTextAttributes::SetPlainTextConverter([&](std::string_view stream, TOVKset*) {
+    TOVKTextAttributes::SetPlainTextConverter([&](std::string_view stream, const SelectionContext&) {
         seen = std::string(stream);
         return std::string("converted");
     });

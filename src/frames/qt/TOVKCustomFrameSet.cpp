@@ -18,6 +18,7 @@
 #include "text/ParagraphStream.h"
 #include "text/qt/TOVKbox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -541,6 +542,11 @@ void TOVKCustomFrameSet::PreviewTick() {
 bool TOVKCustomFrameSet::Copy() {
     TOVKbox* box = BoxOf(m_current);
     if (!box) box = m_clicked ? m_clicked.data() : ActiveTextBox();
+    // A selection made in a table cell lives in the cell's own box, which took the keyboard focus
+    // when it was pressed; the page's box around the table then holds no selection at all.
+    if (TOVKbox* focused = BoxOf(QApplication::focusWidget());
+        focused && focused != box && focused->HasSelection() && isAncestorOf(focused))
+        box = focused;
     if (!box) return false;
     box->Copy();
     return true;

@@ -1,10 +1,11 @@
 #include "shell/qt/QtServices.h"
 
-#include "pageview/qt/PageControls.h"
 #include "document/TOVKset.h"
+#include "export/qt/QtExporters.h"
+#include "pageview/qt/PageControls.h"
 #include "platform/Shell.h"
-#include "platform/qt/TPathDialog.h"
 #include "platform/qt/QtMessages.h"
+#include "platform/qt/TPathDialog.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -23,6 +24,8 @@ void InstallQtServices(bool messageBoxes) {
         });
     }
     InstallPageControls();
+    // Copies put RTF and plain text on the clipboard through the converters.
+    InstallQtExporters();
     // Answers that arrive on worker threads (the verdict of an opened file) are handled where
     // the windows live; once the application is gone there is nobody left to tell.
     SetMainThreadPoster([](std::function<void()> work) {

@@ -182,6 +182,15 @@ TOVKoggetto* TOVKbox::ClaimObject(std::int32_t number) {
     return object;
 }
 
+TOVKoggetto* TOVKbox::SourceObject(std::int32_t identifier) const {
+    // The page's box owns every object of the page, those inside table cells too; the tags of a
+    // written selection carry their control numbers.
+    for (const auto& [key, object] : m_ownedObjects)
+        if (object && object->CurrentVisual() && (object->CurrentVisual()->Number() & 0xFFFFFF) == identifier)
+            return object.get();
+    return SelectionSource::SourceObject(identifier);
+}
+
 void TOVKbox::ReleaseObject(TOVKoggetto& object) {
     const auto it = m_ownedObjects.find(&object);
     if (it == m_ownedObjects.end()) return; // the document's, or the page's free object

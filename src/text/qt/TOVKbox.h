@@ -248,6 +248,7 @@ public:
     TextPoint SourceCaret() const override { return m_caret.Point(); }
     TOVKtesto* SourceTextObject() const override { return m_textObject; }
     TOVKset* SourceDocument() const override { return m_document; }
+    TOVKoggetto* SourceObject(std::int32_t identifier) const override;
 
     const ParagraphList& Paragraphs() const { return m_text.Paragraphs(); }
     int HeaderCount() const { return m_text.HeaderCount(); }

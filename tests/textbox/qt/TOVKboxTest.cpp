@@ -254,7 +254,7 @@ TEST_F(TOVKboxTest, CopyPutsThreeFormsWithThePlainText) {
     EXPECT_TRUE(mime->hasFormat("application/x-vosk30-objects"));
     EXPECT_TRUE(mime->hasFormat("text/rtf"));
     EXPECT_EQ(QString::fromUtf8(mime->data("text/plain;charset=utf-8")),
-              QString::fromUtf8("café au lait\nsec"));
+              QString::fromUtf8("café au lait\r\nsec"));
     const QByteArray objects = mime->data("application/x-vosk30-objects");
     ASSERT_GE(objects.size(), 4);
     EXPECT_EQ(objects.at(0), 1);
