@@ -20,6 +20,8 @@
 #include "search/qt/TFcerca.h"
 #include "shell/LinkText.h"
 #include "shell/qt/MainFormTexts.h"
+#include "shell/qt/MainFormRemarks.h"
+#include "shell/qt/MainFormUpdate.h"
 #include "shell/qt/RunLinks.h"
 #include "visual/qt/TMyyImage.h"
 #include "visual/qt/TMyyZona.h"
@@ -234,6 +236,8 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     RebuildRecentMenu();
 
     CreateSidePanels();
+    new TMainFormRemarks(*this);
+    new TMainFormUpdate(*this);
     setAcceptDrops(true);
     m_titleText = startup_texts::kUntitled;
     UpdateCaption();
@@ -560,6 +564,11 @@ void TMainForm::FirstShow() {
     }
 }
 
+void TMainForm::CloseEbook() {
+    if (m_seams.saveRemark) m_seams.saveRemark(m_editor->MainPageNumber());
+    ShowBlankReader();
+}
+
 void TMainForm::ShowBlankReader() {
     m_titleText = startup_texts::kUntitled;
     m_editor->Reset();
@@ -579,6 +588,8 @@ bool TMainForm::OpenEbook(const std::string& path) {
         Msg().Warning(startup_texts::kFileNotFound + path);
         return false;
     }
+    // The remark being written belongs to the ebook that is left.
+    if (m_seams.saveRemark) m_seams.saveRemark(m_editor->MainPageNumber());
     m_editor->Reset();
     m_tree->hide();
     Action("ActionToc")->setChecked(false);
