@@ -9,9 +9,10 @@
 
 namespace {
 
-// The text as it should read back, worked out here on its own terms: every kind of line break
-// becomes CR LF, NUL characters go.
-std::string Expected(const std::string& text) {
+// The text as it should read back, worked out here on its own terms: NUL characters go, then
+// every kind of line break becomes CR LF.
+std::string Expected(std::string text) {
+    std::erase(text, '\0');
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
@@ -19,7 +20,7 @@ std::string Expected(const std::string& text) {
             out += "\r\n";
         } else if (text[i] == '\n') {
             out += "\r\n";
-        } else if (text[i] != '\0') {
+        } else {
             out += text[i];
         }
     }

@@ -160,7 +160,11 @@ std::string RemarksFileOf(const TOVKset& document) {
     return RemarksFile(document.OVKFileName(), RemarksKeyOf(document));
 }
 
-std::string EscapeRemark(std::string_view text) {
+std::string EscapeRemark(std::string_view given) {
+    // NUL characters go first: dropped in passing, they could join the bytes around them into
+    // a "§" that was never escaped.
+    std::string text(given);
+    std::erase(text, '\0');
     std::string out;
     out.reserve(text.size() + text.size() / 8 + 4);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -178,7 +182,7 @@ std::string EscapeRemark(std::string_view text) {
             out += kSection;
             out += kSection;
             i += kSection.size() - 1;
-        } else if (c != '\0') {
+        } else {
             out += c;
         }
     }

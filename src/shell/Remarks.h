@@ -49,8 +49,8 @@ std::string EscapeRemark(std::string_view text);
 // The reverse: "§!" gives CR LF, "§§" gives "§", "''" gives "'"; a "§" before any other
 // character (or at the end) is dropped.
 std::string UnescapeRemark(std::string_view line);
-// What a remark reads back as after it was written: line breaks become CR LF and NUL
-// characters, which are not text, are gone.
+// What a remark reads back as after it was written: NUL characters, which are not text, are
+// gone, and line breaks have become CR LF.
 std::string NormalizeRemark(std::string_view text);
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view text);

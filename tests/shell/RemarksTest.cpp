@@ -62,6 +62,8 @@ TEST(RemarkEscaping, OneLineEachWayAsStored) {
     EXPECT_EQ(UnescapeRemark(kPara + "x'" + kPara), "x'");
     EXPECT_EQ(NormalizeRemark("a\nb"), "a\r\nb");
     EXPECT_EQ(NormalizeRemark(std::string("a\0b", 3)), "ab");
+    // A NUL between the two bytes of "§" goes before escaping: what is left is a "§" of the text.
+    EXPECT_EQ(UnescapeRemark(EscapeRemark(std::string("\xC2\0\xA7!", 4))), kPara + "!");
 }
 
 class RemarksFileTest : public ::testing::Test {
