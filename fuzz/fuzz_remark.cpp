@@ -49,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!morvell::WriteRemark(File(), 7, text)) __builtin_trap();
         if (morvell::ReadRemark(File(), 7) != Expected(text)) __builtin_trap();
     }
+    ::unlink(File().c_str()); // nothing of a run stays behind in /tmp
     return 0;
 }
