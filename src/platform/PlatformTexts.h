@@ -22,4 +22,12 @@ inline constexpr const char* kUpdateOk = "OK; ";
 inline constexpr const char* kNoUpdate = "Non c'\xC3\xA8 nessun aggiornamento.\r\n\r\n(Non trovo il file: ;";
 inline constexpr const char* kNoUpdateEnd = ")";
 
+// Downloads.
+inline constexpr const char* kStoppedByUser = "Interrotto dall'utente";
+inline constexpr const char* kDownloadFileError = "Errore nella scrittura/lettura file";
+inline constexpr const char* kNotHttpAddress = "Si possono scaricare solo indirizzi http:// e https://: ";
+inline constexpr const char* kBadAddress = "Indirizzo non valido: ";
+inline constexpr const char* kHttpStatus = "Risposta del server: HTTP ";
+inline constexpr const char* kDownloadErrorPrefix = "Errore: ";
+
 } // namespace morvell::texts

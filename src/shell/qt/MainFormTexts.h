@@ -26,6 +26,12 @@ inline constexpr const char* kParamsFile = "params.txt";
 inline constexpr const char* kParamsStem = "params";
 inline constexpr const char* kInsertCd = "Per favore inserisci CD/DVD con etichetta: ";
 
+// Remarks.
+inline constexpr const char* kRemarksNotSaved =
+    "Non riesco a salvare i commenti nel modo predefinito. Nella finestra seguente potrete scegliere dove "
+    "salvare i commenti per il documento corrente.";
+inline constexpr const char* kRemarksFilter = "File Commenti (*.rem)";
+
 // Menus of pictures and zones.
 inline constexpr const char* kFollowLink = "&Segui collegamento";
 inline constexpr const char* kSavePictureAs = "&Salva come...";
@@ -57,6 +63,8 @@ inline constexpr const char* kExit = "&Esci";
 inline constexpr const char* kMenuCopy = "C&opia";
 inline constexpr const char* kCopy = "&Copia";
 inline constexpr const char* kSelectAll = "&Seleziona tutto";
+inline constexpr const char* kSelectInBox = "&Seleziona brano in casella";
+inline constexpr const char* kCopyBackground = "Copia s&fondo in cartella appunti";
 inline constexpr const char* kMenuSearch = "&Cerca";
 inline constexpr const char* kSearch = "&Cerca...";
 inline constexpr const char* kSearchAgainPage = "&Ripeti ultima ricerca nella pagina";

@@ -55,11 +55,15 @@ TFErr::TFErr(QWidget* parent) : QDialog(parent) {
     m_load->setObjectName("BLoad");
     m_save = new QPushButton(tr("Salva..."), this);
     m_save->setObjectName("BSave");
+    m_stop = new QPushButton(QStringLiteral("Stop! "), this);
+    m_stop->setObjectName("BStop");
+    m_stop->setVisible(false);
     m_copy->setVisible(false);
     m_load->setVisible(false);
     m_save->setVisible(false);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_stop);
     buttons->addWidget(m_copy);
     buttons->addWidget(m_load);
     buttons->addWidget(m_save);
@@ -74,6 +78,7 @@ TFErr::TFErr(QWidget* parent) : QDialog(parent) {
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_copy, &QPushButton::clicked, this, &TFErr::CopyAll);
+    connect(m_stop, &QPushButton::clicked, this, &TFErr::StopDownload);
     connect(m_load, &QPushButton::clicked, this, &TFErr::OnLoadClicked);
     connect(m_save, &QPushButton::clicked, this, &TFErr::OnSaveClicked);
 
@@ -170,6 +175,8 @@ void TFErr::SetDownload(const QString& address, const QString& target) {
 
 void TFErr::SetDownloader(Downloader downloader) { DownloaderHook() = std::move(downloader); }
 
+bool TFErr::HasDownloader() { return static_cast<bool>(DownloaderHook()); }
+
 void TFErr::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (InDownloadMode() && !m_downloadStarted) {
@@ -177,6 +184,16 @@ void TFErr::showEvent(QShowEvent* event) {
         m_progress->setRange(0, 0); // busy until the size is known
         m_downloadTimer->start();
     }
+}
+
+void TFErr::StopDownload() { m_stopRequested = true; }
+
+void TFErr::reject() {
+    if (m_downloading) {
+        StopDownload();
+        return;
+    }
+    QDialog::reject();
 }
 
 void TFErr::RunDownload() {
@@ -188,12 +205,21 @@ void TFErr::RunDownload() {
     // with the crawler identity). Without one nothing is fetched and the verdict below reports
     // that no update was found.
     if (const Downloader& download = DownloaderHook()) {
-        download(m_address, m_target, [this](long long done, long long total) {
+        m_downloading = true;
+        m_stopRequested = false;
+        m_stop->setVisible(true);
+        m_ok->setEnabled(false);
+        const DownloadOutcome outcome = download(m_address, m_target, [this](long long done, long long total) {
             if (total > 0) {
                 m_progress->setRange(0, 1000);
                 m_progress->setValue(int(done * 1000 / total));
             }
+            return !m_stopRequested;
         });
+        m_downloading = false;
+        m_stop->setVisible(false);
+        m_ok->setEnabled(true);
+        if (!outcome.text.isEmpty()) AddLine(outcome.text);
     }
     m_progress->setRange(0, 1);
     m_progress->setValue(1);

@@ -46,18 +46,34 @@ public:
     bool LoadFromFile(const QString& path);
 
     // ---- download mode ------------------------------------------------------------------
-    // When an address and a target are set, showing the window adds a progress bar above
-    // the list and, 600 ms later, downloads the address into the target file, then adds the
-    // verdict line of CheckDownloadedUpdate. The transfer itself is a hook so the internet
-    // layer can supply it: it gets address, target and a progress callback (bytes done,
-    // bytes total or -1) and returns the HTTP status (0 stopped, negative on error).
-    using Progress = std::function<void(long long done, long long total)>;
-    using Downloader = std::function<int(const QString& address, const QString& target, Progress progress)>;
+    // When an address and a target are set, showing the window adds a progress bar and a stop
+    // button above the list and, 600 ms later, downloads the address into the target file,
+    // then adds the verdict line of CheckDownloadedUpdate. The transfer itself is a hook so the
+    // internet layer can supply it: it gets address, target and a progress callback (bytes
+    // done, bytes total or -1) that answers false once the user asked to stop, and returns the
+    // HTTP status (0 stopped, negative on error) with, when it failed, a text that says why.
+    // The hook is called on the window's thread and keeps the window's events flowing while it
+    // waits, so the stop button works.
+    struct DownloadOutcome {
+        DownloadOutcome(int status, QString text = {}) : status(status), text(std::move(text)) {}
+        int status;
+        QString text;
+    };
+    using Progress = std::function<bool(long long done, long long total)>;
+    using Downloader = std::function<DownloadOutcome(const QString& address, const QString& target, Progress progress)>;
     void SetDownload(const QString& address, const QString& target);
     bool InDownloadMode() const { return !m_address.isEmpty() && !m_target.isEmpty(); }
     static void SetDownloader(Downloader downloader);
+    static bool HasDownloader();
     // Runs the download now (normally the timer does); public so tests can drive it.
     void RunDownload();
+    // Asks the running download to stop (the stop button).
+    void StopDownload();
+    bool Downloading() const { return m_downloading; }
+    QPushButton* StopButton() const { return m_stop; }
+
+    // While a download runs the window stays open: closing it stops the transfer instead.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,10 +89,13 @@ private:
     QPushButton* m_copy;
     QPushButton* m_load;
     QPushButton* m_save;
+    QPushButton* m_stop;
     QTimer* m_downloadTimer;
     QString m_address;
     QString m_target;
     bool m_downloadStarted = false;
+    bool m_downloading = false;
+    bool m_stopRequested = false;
 };
 
 } // namespace morvell

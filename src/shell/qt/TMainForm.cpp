@@ -9,6 +9,7 @@
 #include "objects/PageCopy.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
+#include "objects/qt/PictureQt.h"
 #include "pageview/qt/TOVKpage.h"
 #include "platform/AsciiText.h"
 #include "platform/CodePage.h"
@@ -23,6 +24,9 @@
 #include "search/qt/TFcerca.h"
 #include "shell/LinkText.h"
 #include "shell/qt/MainFormTexts.h"
+#include "shell/qt/MainFormRemarks.h"
+#include "shell/qt/MainFormRouting.h"
+#include "shell/qt/MainFormUpdate.h"
 #include "shell/qt/RunLinks.h"
 #include "visual/qt/TMyyImage.h"
 #include "visual/qt/TMyyZona.h"
@@ -242,6 +246,9 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     RebuildRecentMenu();
 
     CreateSidePanels();
+    new TMainFormRemarks(*this);
+    new TMainFormUpdate(*this);
+    new TMainFormRouting(*this);
     setAcceptDrops(true);
     m_titleText = startup_texts::kUntitled;
     UpdateCaption();
@@ -326,6 +333,18 @@ void TMainForm::CreateActions() {
     make("ActionSelectAll", mt::kSelectAll, [this]() {
         if (TOVKbox* box = m_editor->ActiveTextBox()) box->SelectAll();
     }, {QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence::SelectAll});
+    // The page menu's own: the text box under the menu (the one clicked), and its page's background.
+    make("ActionSelectInBox", mt::kSelectInBox, [this]() {
+        TOVKbox* box = m_editor->ClickedTextBox() ? m_editor->ClickedTextBox() : m_editor->ActiveTextBox();
+        if (box) box->SelectAll();
+    });
+    make("ActionCopyBackground", mt::kCopyBackground, [this]() {
+        TOVKbox* box = m_editor->ClickedTextBox() ? m_editor->ClickedTextBox() : m_editor->ActiveTextBox();
+        TOVKpage* view = nullptr;
+        for (QObject* o = box; o && !view; o = o->parent()) view = qobject_cast<TOVKpage*>(o);
+        if (!view) view = m_editor->MainPageView();
+        if (TOVKoggetto* picture = view ? view->BackgroundPicture() : nullptr) CopyPictureToClipboard(*picture);
+    });
     make("ActionSearch", mt::kSearch, [this]() {
         if (m_seams.search) m_seams.search(0);
     }, {QKeySequence(Qt::CTRL | Qt::Key_F)}, mt::kHintSearch);
@@ -356,6 +375,13 @@ void TMainForm::CreateActions() {
     nested->setCheckable(true);
     nested->setChecked(true);
     connect(nested, &QAction::toggled, this, [this](bool on) { m_editor->SetShowNested(on); });
+    // The menu's own item for the frames toggle: the read-only reader hides it while the
+    // toolbar button stays, and its check mark follows the button either way.
+    QAction* nestedItem = make("ActionNestedItem", mt::kShowFrames, {});
+    nestedItem->setCheckable(true);
+    nestedItem->setChecked(true);
+    connect(nested, &QAction::toggled, nestedItem, &QAction::setChecked);
+    connect(nestedItem, &QAction::toggled, nested, &QAction::setChecked);
     // The resize item keeps its own check state: checked while the window is normal.
     QAction* resizeItem = make("ActionResize", mt::kResize, {});
     resizeItem->setCheckable(false);
@@ -395,7 +421,7 @@ void TMainForm::CreateMenus() {
     QMenu* ebook = menuBar()->addMenu(Q(mt::kMenuEbook));
     ebook->setObjectName(QStringLiteral("MenuEbook"));
     for (const char* a : {"ActionCover", "ActionSummary", "ActionToc", "ActionRemarks", "ActionZoomIn",
-                          "ActionZoomOut", "ActionBack", "ActionForward", "ActionNested", "ActionFullScreen"})
+                          "ActionZoomOut", "ActionBack", "ActionForward", "ActionNestedItem", "ActionFullScreen"})
         ebook->addAction(Action(a));
     QMenu* help = menuBar()->addMenu(Q(mt::kMenuHelp));
     help->setObjectName(QStringLiteral("MenuHelp"));
@@ -407,8 +433,8 @@ void TMainForm::CreateMenus() {
     // The page's own menu: the items that act in the reader.
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PagePopup"));
-    for (const char* a : {"ActionCopy", "ActionSelectAll", "ActionResize", "ActionPrintOptions", "ActionPrint",
-                          "ActionAbout", "ActionExit"})
+    for (const char* a : {"ActionCopy", "ActionSelectAll", "ActionSelectInBox", "ActionCopyBackground", "ActionResize",
+                          "ActionPrintOptions", "ActionPrint", "ActionAbout", "ActionExit"})
         m_popupMenu->addAction(Action(a));
 
     // Pictures and zones of picture maps: follow the link of the one under the menu (for a
@@ -491,6 +517,10 @@ void TMainForm::CreateStatusBar() {
     }
     m_panels[1]->setAlignment(Qt::AlignCenter);
     m_panels[2]->installEventFilter(this);
+    // A hint shows alone on the bar; without one the panels come back.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& hint) {
+        for (QLabel* panel : m_panels) panel->setVisible(hint.isEmpty());
+    });
 }
 
 int TMainForm::SideWidth(const char* option) const {
@@ -587,6 +617,11 @@ void TMainForm::FirstShow() {
     }
 }
 
+void TMainForm::CloseEbook() {
+    if (m_seams.saveRemark) m_seams.saveRemark(m_editor->MainPageNumber());
+    ShowBlankReader();
+}
+
 void TMainForm::ShowBlankReader() {
     m_titleText = startup_texts::kUntitled;
     m_editor->Reset();
@@ -606,6 +641,8 @@ bool TMainForm::OpenEbook(const std::string& path) {
         Msg().Warning(startup_texts::kFileNotFound + path);
         return false;
     }
+    // The remark being written belongs to the ebook that is left.
+    if (m_seams.saveRemark) m_seams.saveRemark(m_editor->MainPageNumber());
     m_editor->Reset();
     m_tree->hide();
     Action("ActionToc")->setChecked(false);
@@ -764,6 +801,7 @@ void TMainForm::PresentationStep() {
 
 void TMainForm::ReadOnlyCommands() {
     Action("ActionNested")->setVisible(true);
+    Action("ActionNestedItem")->setVisible(false);
     m_editor->SetReadOnly(true);
     m_panels[0]->clear();
     m_panels[1]->setFixedWidth(30);

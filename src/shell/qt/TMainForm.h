@@ -75,6 +75,8 @@ public:
     // --- the ebook ----------------------------------------------------------------------------
     // Opens `path` in the window and starts its presentation; false when it did not open.
     bool OpenEbook(const std::string& path);
+    // Closes the ebook (its remark saved first) and shows the blank reader.
+    void CloseEbook();
     // Follows a link text ("vosk://path|page" …); `force` runs the presentation step.
     void FollowLinkText(const std::string& link, bool force);
     // A request that came from another program (or another start of the reader).
