@@ -22,10 +22,8 @@ inline constexpr const char* kSemiAutomaticQuestion =
     "corrente. "
     "Dovrai quindi usare File >Apri per caricarlo e vederlo. Probabilmente sar\xC3\xA0 nella cartella "
     "\"Documenti\".";
-// The crawler identity the update download presents: some hosts serve files to search engines
-// without the pages they put in front of people.
-inline constexpr const char* kCrawlerAgent =
-    "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)";
+// The identity the update download presents: the reader says honestly who is asking.
+inline constexpr const char* kCrawlerAgent = "Morvell/" MORVELL_VERSION " (ebook update)";
 } // namespace update_texts
 
 // The ebook's update address (property "upgradelink", in UTF-8); "" when it has none, which

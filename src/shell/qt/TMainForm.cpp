@@ -885,6 +885,8 @@ public:
     TextPoint SourceCaret() const override { return m_start; }
     TOVKtesto* SourceTextObject() const override { return m_box.SourceTextObject(); }
     TOVKset* SourceDocument() const override { return m_box.SourceDocument(); }
+    // Objects inside table cells are found through the box, as a copy finds them.
+    TOVKoggetto* SourceObject(std::int32_t identifier) const override { return m_box.SourceObject(identifier); }
 
 private:
     const TOVKbox& m_box;
