@@ -94,7 +94,18 @@ int QtMeasurer::Extent(const FontSpec& font, std::string_view text) {
         return width;
     }
     Run& run = RunOf(e, text);
-    if (run.extent < 0) run.extent = e.metrics.horizontalAdvance(Decode(e, text));
+    if (run.extent < 0) {
+        // On a printer every word measured is drawn next: shaping it once for its glyphs
+        // gives its width too.
+        if (m_device) {
+            GlyphRuns(font, text);
+            FontEntry& entry = Entry(font);
+            Run& shaped = RunOf(entry, text);
+            if (shaped.extent < 0) shaped.extent = entry.metrics.horizontalAdvance(Decode(entry, text));
+            return shaped.extent;
+        }
+        run.extent = e.metrics.horizontalAdvance(Decode(e, text));
+    }
     return run.extent;
 }
 
@@ -132,11 +143,15 @@ const std::vector<QGlyphRun>& QtMeasurer::GlyphRuns(const FontSpec& font, std::s
     QTextLine line = layout.createLine();
     layout.endLayout();
     if (line.isValid()) {
+        if (known.extent < 0) known.extent = qRound(line.naturalTextWidth());
         const qreal ascent = line.ascent();
         for (QGlyphRun& run : layout.glyphRuns()) {
             QList<QPointF> positions = run.positions();
             for (QPointF& p : positions) p.ry() -= ascent;
             run.setPositions(positions);
+            // Kept as a list of its own, so that asking for the glyphs later shares it instead
+            // of copying the layout's raw array each time.
+            run.setGlyphIndexes(run.glyphIndexes());
             known.glyphs.push_back(std::move(run));
         }
     }
