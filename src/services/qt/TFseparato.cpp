@@ -157,7 +157,10 @@ void TFseparato::ShowInWindow(TOVKoggetto* object, std::int32_t anchor, int kind
     if (kind == 2) setWindowFlag(Qt::FramelessWindowHint, true);
     if (option == 0) m_frames->SetShowNested(false);
     else if (option == 1) m_frames->SetShowNested(true);
-    if (object && object->Kind() == TOggettiHel::testoHtml && object->Document() == &m_document) {
+    // A page link resolved through a page's local links can be the page copy's own object: the
+    // page it names is the document's page of the same index.
+    if (object && object->Kind() == TOggettiHel::testoHtml &&
+        m_document.Object(TOggettiHel::testoHtml, object->Index())) {
         const QPoint place = pos();
         m_frames->SetMainPageNumber(object->Index());
         if (!(windowState() & Qt::WindowMaximized)) move(place);
@@ -197,7 +200,7 @@ void TFseparato::FollowLink(TOVKCustomFrameSet& sender, QObject* source, TOVKogg
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (link->Kind() == TOggettiHel::testoHtml && link->Document() == &m_document) {
+    if (link->Kind() == TOggettiHel::testoHtml && m_document.Object(TOggettiHel::testoHtml, link->Index())) {
         m_frames->SetMainPageNumber(link->Index());
         return;
     }
