@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -132,10 +133,39 @@ void QtMeasurer::DropInks() {
     m_inkBytes = 0;
 }
 
+bool QtMeasurer::ShapeDirectly(FontEntry& e, std::string_view bytes, Run& known) {
+    // A printer's words are plain runs of one font: its glyphs with their kerned advances are
+    // what a text layout would give, at a fraction of its cost. Anything else (a character the
+    // font lacks, a surrogate pair) goes through the full layout with its fallback fonts.
+    if (e.wingdings) return false;
+    if (!e.raw) e.raw = std::make_unique<QRawFont>(QRawFont::fromFont(e.font));
+    if (!e.raw->isValid()) return false;
+    const QString text = Decode(e, bytes);
+    const QList<quint32> glyphs = e.raw->glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+    const QList<QPointF> advances = e.raw->advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions.push_back(QPointF(x, 0));
+        x += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(*e.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    known.glyphs.push_back(std::move(run));
+    if (known.extent < 0) known.extent = qRound(x);
+    known.shaped = true;
+    return true;
+}
+
 const std::vector<QGlyphRun>& QtMeasurer::GlyphRuns(const FontSpec& font, std::string_view bytes) {
     FontEntry& e = Entry(font);
     Run& known = RunOf(e, bytes);
     if (known.shaped) return known.glyphs;
+    if (m_device && ShapeDirectly(e, bytes, known)) return known.glyphs;
     // One unbounded line shapes the run as drawText does: same itemizing, same fallback fonts.
     QTextLayout layout(Decode(e, bytes), e.font, m_device);
     layout.setCacheEnabled(false);

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPoint>
 #include <QRgb>
@@ -114,9 +115,13 @@ private:
         Run* lastRun = nullptr;
         // Whether the font draws subpixel glyphs on widgets: -1 until a paint on a widget asked.
         int subpixelOnWidgets = -1;
+        // The font's glyphs for printing, made on first use.
+        std::unique_ptr<QRawFont> raw = nullptr;
     };
     FontEntry& Entry(const FontSpec& fontSpec);
     Run& RunOf(FontEntry& entry, std::string_view bytes);
+    // Printing: the glyphs of a plain run straight from the font; false when it needs a layout.
+    bool ShapeDirectly(FontEntry& entry, std::string_view bytes, Run& known);
     // Drops the word images of every font, keeping widths and shapes.
     void DropInks();
     bool DrawsSubpixelOnWidgets(FontEntry& entry);
