@@ -34,7 +34,7 @@ morvell::PrintOptions StoredOptions(bool withBackgrounds) {
 } // namespace
 
 PrintCommands::PrintCommands(TMainForm& form)
-    : QObject(&form), m_form(form), m_setup(std::make_unique<TPageSetup>()) {
+    : QObject(&form), m_form(form) {
     setObjectName("PrintCommands");
     MainFormSeams& seams = form.Seams();
     seams.print = [this] { Print(); };
@@ -48,8 +48,15 @@ PrintCommands::PrintCommands(TMainForm& form)
 
 PrintCommands::~PrintCommands() = default;
 
+TPageSetup& PrintCommands::Setup() {
+    // Made on first use: a printer object asks the print system for its printers, which no
+    // start of the reader should wait for.
+    if (!m_setup) m_setup = std::make_unique<TPageSetup>();
+    return *m_setup;
+}
+
 bool PrintCommands::EnsureProfile() {
-    if (m_setup->LoadProfile(pt::kProfileName)) return true;
+    if (Setup().LoadProfile(pt::kProfileName)) return true;
     PrinterSetup();
     return false;
 }
@@ -61,7 +68,7 @@ void PrintCommands::FocusPage() {
 void PrintCommands::Print() {
     TOVKset* document = m_form.Document();
     if (!document || !EnsureProfile()) return;
-    TFprint dialog(*document, *m_setup, TFprint::Mode::Print, m_form.Editor()->MainPageNumber(), &m_form);
+    TFprint dialog(*document, Setup(), TFprint::Mode::Print, m_form.Editor()->MainPageNumber(), &m_form);
     RunDialog ? RunDialog(dialog) : dialog.exec();
     FocusPage();
 }
@@ -72,7 +79,7 @@ void PrintCommands::PrintCurrent() {
     // The background options of the dialog do not apply here: text, pictures and tables only.
     const morvell::PrintOptions printOptions = StoredOptions(false);
     std::string error;
-    if (!TFprint::PrintThrough(*document, m_setup->Printer(), m_setup->Margins(), {m_form.Editor()->MainPageNumber()},
+    if (!TFprint::PrintThrough(*document, Setup().Printer(), Setup().Margins(), {m_form.Editor()->MainPageNumber()},
                                printOptions, true, error))
         Msg().Error(pt::kNoPrinter);
     FocusPage();
@@ -81,7 +88,7 @@ void PrintCommands::PrintCurrent() {
 void PrintCommands::PrintAll() {
     TOVKset* document = m_form.Document();
     if (!document || !EnsureProfile()) return;
-    TFprint dialog(*document, *m_setup, TFprint::Mode::Print, m_form.Editor()->MainPageNumber(), &m_form);
+    TFprint dialog(*document, Setup(), TFprint::Mode::Print, m_form.Editor()->MainPageNumber(), &m_form);
     dialog.AddAllInOrder();
     dialog.PrintPages();
     FocusPage();
@@ -90,7 +97,7 @@ void PrintCommands::PrintAll() {
 void PrintCommands::PrintOptions() {
     TOVKset* document = m_form.Document();
     if (!document || !EnsureProfile()) return;
-    TFprint dialog(*document, *m_setup, TFprint::Mode::Options, m_form.Editor()->MainPageNumber(), &m_form);
+    TFprint dialog(*document, Setup(), TFprint::Mode::Options, m_form.Editor()->MainPageNumber(), &m_form);
     RunDialog ? RunDialog(dialog) : dialog.exec();
     FocusPage();
 }
@@ -98,14 +105,14 @@ void PrintCommands::PrintOptions() {
 void PrintCommands::PrinterSetup() {
     // Errors of the profile do not matter: the dialog sets everything anew. It saves under the
     // name print commands ask for, so the next command finds the profile it made.
-    if (!m_setup->LoadProfile(pt::kProfileName)) m_setup->SetProfileName(pt::kProfileName);
-    m_setup->PrinterSetup(&m_form);
+    if (!Setup().LoadProfile(pt::kProfileName)) Setup().SetProfileName(pt::kProfileName);
+    Setup().PrinterSetup(&m_form);
     FocusPage();
 }
 
 void PrintCommands::PageMargins() {
-    if (!m_setup->LoadProfile(pt::kProfileName)) m_setup->SetProfileName(pt::kProfileName);
-    m_setup->PageSetup(&m_form);
+    if (!Setup().LoadProfile(pt::kProfileName)) Setup().SetProfileName(pt::kProfileName);
+    Setup().PageSetup(&m_form);
     FocusPage();
 }
 
@@ -119,14 +126,14 @@ void PrintCommands::PrintFrame(QObject* source) {
             page = view->PageIndex();
             break;
         }
-    if (!m_setup->LoadProfile(pt::kProfileName)) {
+    if (!Setup().LoadProfile(pt::kProfileName)) {
         Msg().Warning(pt::kUsePrinterSetup);
         return;
     }
-    if (!m_setup->PrinterSetup(&m_form)) return; // cancelled: nothing prints
+    if (!Setup().PrinterSetup(&m_form)) return; // cancelled: nothing prints
     const morvell::PrintOptions printOptions = StoredOptions(true);
     std::string error;
-    if (!TFprint::PrintThrough(*document, m_setup->Printer(), m_setup->Margins(), {page}, printOptions, true, error))
+    if (!TFprint::PrintThrough(*document, Setup().Printer(), Setup().Margins(), {page}, printOptions, true, error))
         Msg().Error(std::string(pt::kNoPrinter) + " (" + error + ")");
     editor->setFocus();
 }

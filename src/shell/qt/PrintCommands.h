@@ -23,7 +23,8 @@ public:
     explicit PrintCommands(TMainForm& form);
     ~PrintCommands() override;
 
-    TPageSetup& Setup() { return *m_setup; }
+    // The printer and its profile, made on the first print command.
+    TPageSetup& Setup();
 
     void Print();
     void PrintCurrent();
