@@ -12,12 +12,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -30,6 +32,7 @@ constexpr const char* kFileName = "library.sqlite";
 // A writer waits this long for another one: indexing a very large ebook holds the write lock
 // for the whole ebook, which can take tens of seconds.
 constexpr int kBusyTimeoutMs = 300000;
+constexpr int kSwitchAttempts = 500; // 5 s of 10 ms waits
 // Page rows are numbered (ebook id << 32) | page index, so an ebook's pages are one rowid range
 // and replacing or removing them needs no scan of the whole table.
 constexpr int kPageBits = 32;
@@ -124,8 +127,16 @@ int CreateSchema(sqlite3* db) {
     // WAL lets searches go on while an indexer writes. synchronous=NORMAL keeps the database
     // whole through a crash; a power cut may lose the last ebook indexed, which the next
     // indexing puts back.
+    // Two readers opening a new index at once both read its header and then want it alone to
+    // switch it to WAL; SQLite answers one of them "busy" at once instead of waiting, since
+    // waiting could deadlock. By the time the other has switched, trying again just works.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) break;
+        rc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+        for (int attempt = 1; rc == SQLITE_BUSY && attempt < kSwitchAttempts; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            rc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+        }
     }
     if (rc != SQLITE_OK) return rc;
     return InTransaction(db, [db] {

@@ -243,18 +243,23 @@ TEST_F(LibraryIndexTest, TwoIndexersAtOnceKeepEveryEbookWhole) {
         files.push_back(f.string());
     }
     std::vector<IndexStatus> statuses[2];
+    std::vector<std::string> errors[2];
     std::thread workers[2];
     for (int w = 0; w < 2; ++w) {
         workers[w] = std::thread([&, w] {
             LibraryIndex index(dbPath);
-            for (const auto& f : files) statuses[w].push_back(index.Add(f).status);
+            for (const auto& f : files) {
+                const morvell::IndexOutcome outcome = index.Add(f);
+                statuses[w].push_back(outcome.status);
+                errors[w].push_back(outcome.error);
+            }
         });
     }
     for (auto& t : workers) t.join();
     for (std::size_t i = 0; i < files.size(); ++i) {
         // Each ebook went in once; the other indexer found it done.
-        EXPECT_NE(statuses[0][i], IndexStatus::Failed);
-        EXPECT_NE(statuses[1][i], IndexStatus::Failed);
+        EXPECT_NE(statuses[0][i], IndexStatus::Failed) << errors[0][i];
+        EXPECT_NE(statuses[1][i], IndexStatus::Failed) << errors[1][i];
         EXPECT_TRUE(statuses[0][i] == IndexStatus::Unchanged || statuses[1][i] == IndexStatus::Unchanged);
     }
     LibraryIndex index(dbPath);
