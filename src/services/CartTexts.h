@@ -79,5 +79,7 @@ inline constexpr const char* kMenuBack = "P&agina precedente";
 inline constexpr const char* kMenuForward = "Pagi&na seguente";
 inline constexpr const char* kMenuHelp = "&?";
 inline constexpr const char* kMenuAbout = "&Informazioni...";
+inline constexpr const char* kMenuKeywordSearch = "Cerca per parola c&hiave...";
+inline constexpr const char* kCloseOthers = "Chiudere le altre finestre attive e riprovare!";
 
 } // namespace morvell::windowtext

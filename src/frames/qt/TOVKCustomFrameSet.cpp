@@ -443,6 +443,9 @@ bool TOVKCustomFrameSet::eventFilter(QObject* watched, QEvent* event) {
             connect(box, &TOVKbox::filesDropped, this, [this](const QStringList& files, TOVKbox* b) {
                 if (OnDropFile && !m_wrapper) OnDropFile(*this, files, b);
             });
+            box->OnBoxClick = [this](TOVKbox&, const QPoint&, Qt::MouseButton button) {
+                if (button == Qt::LeftButton && OnClick) OnClick(*this);
+            };
         }
         break;
     }

@@ -162,6 +162,8 @@ public:
     std::function<void(TOVKCustomFrameSet&, QWidget* control)> OnSelectionChange;
     std::function<void(TOVKCustomFrameSet&, const QStringList& files, TOVKbox* box)> OnDropFile;
     std::function<void(TOVKCustomFrameSet&)> OnFrameSetChanged;
+    // A click on a page's text where there is no link (nor a selection being made).
+    std::function<void(TOVKCustomFrameSet&)> OnClick;
     // Seams the print and search windows fill: print the current page from a link's source.
     std::function<void(TOVKCustomFrameSet&, QObject* source)> OnPrintCurrentPage;
 

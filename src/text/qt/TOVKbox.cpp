@@ -783,6 +783,7 @@ void TOVKbox::mouseMoveEvent(QMouseEvent* event) {
 void TOVKbox::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_pressSeen) return;
     m_pressSeen = false;
+    NoteClickOnScreen(event->globalPosition().toPoint());
     const QPoint at = event->position().toPoint();
     const Qt::MouseButton button = event->button();
     if (m_doubleClick) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -208,6 +209,10 @@ public:
     std::function<void(TOVKbox&)> OnClickedBox;
     // A click on no link (or with a selection): the frame set's click event.
     std::function<void(TOVKbox&, const QPoint&, Qt::MouseButton)> OnBoxClick;
+    // Where on the screen the box was last released on, or one of its pictures or zones last
+    // pressed: a pop-up opened by the link clicked there opens beside that point.
+    std::optional<QPoint> LastClickOnScreen() const { return m_clickOnScreen; }
+    void NoteClickOnScreen(const QPoint& global) { m_clickOnScreen = global; }
     // The box asks the frame set for the keyboard focus (read-only boxes on a press).
     std::function<void(TOVKbox&)> OnTakeFocus;
     std::function<void(TOVKbox&)> OnLayoutChanged;
@@ -334,6 +339,7 @@ private:
     TTextPos m_pressPos;
     bool m_doubleClick = false;
     bool m_pressSeen = false;
+    std::optional<QPoint> m_clickOnScreen;
     std::unique_ptr<TOVKTextAttributes> m_attributes;
     TOVKoggetto* m_ownerTable = nullptr;
     bool m_tablesOwnBox = false;

@@ -89,6 +89,7 @@ void TMyyVisual::mousePressEvent(QMouseEvent* event) {
         if (!ReadOnly() && !Locked() && focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
         m_pressPending = true;
         m_pressAt = event->globalPosition().toPoint();
+        if (TOVKbox* box = HoldingBox()) box->NoteClickOnScreen(m_pressAt);
     }
 }
 

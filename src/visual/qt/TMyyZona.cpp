@@ -11,6 +11,7 @@
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "platform/CodePage.h"
+#include "text/qt/TOVKbox.h"
 #include "visual/qt/TMyyImage.h"
 #include "visual/qt/VisualTexts.h"
 
@@ -52,6 +53,9 @@ void TMyyZona::FollowLink() {
 void TMyyZona::mousePressEvent(QMouseEvent* event) {
     if (m_doubleClicked) return;
     m_pressed = event->button() == Qt::LeftButton;
+    if (m_pressed)
+        if (auto* box = qobject_cast<TOVKbox*>(m_image.parentWidget()))
+            box->NoteClickOnScreen(event->globalPosition().toPoint());
 }
 
 void TMyyZona::mouseReleaseEvent(QMouseEvent* event) {
