@@ -1,6 +1,7 @@
 #include "services/qt/TFseparato.h"
 
 #include "controls/TQzTimer.h"
+#include "controls/qt/ToolbarIcons.h"
 #include "document/OVKKinds.h"
 #include "document/TOVKset.h"
 #include "frames/qt/TInsiemeCornici.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -27,7 +27,6 @@
 #include <QToolBar>
 
 #include <cstdio>
-#include <map>
 
 namespace morvell {
 
@@ -52,17 +51,6 @@ TOVKpage* PageViewOf(QObject* source) {
     for (QObject* o = source; o; o = o->parent())
         if (auto* view = qobject_cast<TOVKpage*>(o)) return view;
     return nullptr;
-}
-
-// The style reads its standard icons from image files each time it is asked; windows made one
-// after the other share them.
-QIcon StandardIcon(const QStyle* style, QStyle::StandardPixmap which) {
-    static std::map<QStyle::StandardPixmap, QIcon> icons;
-    // Pixmaps must go before the application does.
-    if (icons.empty()) qAddPostRoutine([] { icons.clear(); });
-    auto [it, added] = icons.try_emplace(which);
-    if (added) it->second = style->standardIcon(which);
-    return it->second;
 }
 
 // The window comes forward about 500 and 1000 ms after each request.
@@ -104,30 +92,29 @@ TFseparato::TFseparato(TOVKset& mainDocument, QWidget* mainWindow)
             if (!m_closing && MainCommand) MainCommand(action);
         };
     };
-    const QStyle* s = style();
     m_toolbar = addToolBar(Text(wt::kToolbarMain));
     m_toolbar->setObjectName("ToolbarFile");
-    m_back = m_toolbar->addAction(StandardIcon(s, QStyle::SP_ArrowBack), Text(wt::kBack), this, [this] { Back(); });
+    m_back = m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Back), Text(wt::kBack), this, [this] { Back(); });
     m_back->setObjectName("BPrecedente");
     m_forward =
-        m_toolbar->addAction(StandardIcon(s, QStyle::SP_ArrowForward), Text(wt::kForward), this, [this] { Forward(); });
+        m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Forward), Text(wt::kForward), this, [this] { Forward(); });
     m_forward->setObjectName("Bseguente");
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
     // Printing a whole separate window and searching from it are the main window's business.
     QAction* separator = m_toolbar->addSeparator();
-    QAction* print = m_toolbar->addAction(StandardIcon(s, QStyle::SP_DialogSaveButton), Text(wt::kPrint), this,
+    QAction* print = m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Print), Text(wt::kPrint), this,
                                           command("ActionPrint"));
     print->setObjectName("PrintButton");
     print->setVisible(false);
     separator->setVisible(false);
-    m_toolbar->addAction(StandardIcon(s, QStyle::SP_DirHomeIcon), Text(wt::kCover), this,
+    m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Cover), Text(wt::kCover), this,
                          [this] { m_frames->GoToCoverPage(); })
         ->setObjectName("CoverButton");
-    m_toolbar->addAction(StandardIcon(s, QStyle::SP_FileDialogContentsView), Text(wt::kSummary), this,
+    m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Summary), Text(wt::kSummary), this,
                          [this] { m_frames->GoToSummaryPage(); })
         ->setObjectName("SummaryButton");
-    QAction* keyword = m_toolbar->addAction(StandardIcon(s, QStyle::SP_FileDialogInfoView), Text(wt::kKeywordSearch),
+    QAction* keyword = m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Search), Text(wt::kKeywordSearch),
                                             this, command("ActionSearchKeyword"));
     keyword->setObjectName("CercaKeyButton");
     keyword->setVisible(false);

@@ -33,6 +33,7 @@
 #include "document/TOVKsetTexts.h"
 #include "shell/qt/TFabout.h"
 #include "controls/TQzTimer.h"
+#include "controls/qt/ToolbarIcons.h"
 #include "lang/qt/TQzLanguager.h"
 #include "library/qt/LibraryIndexer.h"
 #include "library/qt/LibraryWindow.h"
@@ -469,25 +470,24 @@ void TMainForm::CreateMenus() {
 void TMainForm::CreateToolbars() {
     m_toolbarFile = addToolBar(Q(mt::kToolbarFile));
     m_toolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
-    QStyle* s = style();
     auto button = [this](const char* action, const char* name, QIcon icon) {
         QAction* a = Action(action);
         if (!icon.isNull()) a->setIcon(icon);
         m_toolbarFile->addAction(a);
         if (QWidget* w = m_toolbarFile->widgetForAction(a)) w->setObjectName(QString::fromLatin1(name));
     };
-    button("ActionBack", "BPrecedente", s->standardIcon(QStyle::SP_ArrowBack));
-    button("ActionForward", "Bseguente", s->standardIcon(QStyle::SP_ArrowForward));
+    button("ActionBack", "BPrecedente", MakeToolbarIcon(ToolbarIcon::Back));
+    button("ActionForward", "Bseguente", MakeToolbarIcon(ToolbarIcon::Forward));
     m_toolbarFile->addSeparator();
-    button("ActionOpen", "BFileOpen", s->standardIcon(QStyle::SP_DialogOpenButton));
+    button("ActionOpen", "BFileOpen", MakeToolbarIcon(ToolbarIcon::Open));
     button("ActionPrint", "PrintButton",
-           QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_DialogSaveButton)));
+           MakeToolbarIcon(ToolbarIcon::Print));
     m_toolbarFile->addSeparator();
-    button("ActionCover", "CoverButton", s->standardIcon(QStyle::SP_DirHomeIcon));
-    button("ActionSummary", "SummaryButton", s->standardIcon(QStyle::SP_FileDialogListView));
-    button("ActionSearchKeyword", "CercaKeyButton", s->standardIcon(QStyle::SP_FileDialogContentsView));
+    button("ActionCover", "CoverButton", MakeToolbarIcon(ToolbarIcon::Cover));
+    button("ActionSummary", "SummaryButton", MakeToolbarIcon(ToolbarIcon::Summary));
+    button("ActionSearchKeyword", "CercaKeyButton", MakeToolbarIcon(ToolbarIcon::Search));
     m_toolbarFile->addSeparator();
-    button("ActionNested", "NestedButton", s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    button("ActionNested", "NestedButton", MakeToolbarIcon(ToolbarIcon::Frames));
     // The toolbar's search button shows the hint of its own.
     m_toolbarFile->widgetForAction(Action("ActionSearchKeyword"))->setToolTip(Q(mt::kHintSearch));
     m_toolbarFile->widgetForAction(Action("ActionPrint"))->setToolTip(Q(mt::kHintPrint));
@@ -668,7 +668,9 @@ bool TMainForm::OpenEbook(const std::string& path) {
         AddRecent(path);
         m_currentFile = path;
         AddRecentDocument(path);
-        QueueForLibrary(path);
+        // The library indexes the ebook once the reader has settled: on a start, the index
+        // must not take the processor from the first page.
+        QTimer::singleShot(kLibraryDelayMs, this, [path] { QueueForLibrary(path); });
     }
     m_editor->SetReadOnly(true);
     if (m_search) m_search->EbookOpened();

@@ -99,6 +99,8 @@ public:
     QAction* Action(const char* objectName) const;
     MainFormSeams& Seams() { return m_seams; }
     TQzSingleTimer& PresentationTimer() const { return *m_presentationTimer; }
+    // How long after an ebook opens it is handed to the library's indexer.
+    static constexpr int kLibraryDelayMs = 1500;
     TQzSingleTimer& TreeClickTimer() const { return *m_treeClickTimer; }
 
     const std::string& CurrentFile() const { return m_currentFile; }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST_F(LibraryAction, OpenedEbooksAreIndexedAndTheLibraryOpensAPageWithTheWordSe
     QApplication::processEvents();
     ASSERT_TRUE(w.OpenEbook(first));
     ASSERT_TRUE(w.OpenEbook(second));
-    QApplication::processEvents();
+    // The ebooks go to the indexer a moment after they open.
+    QTest::qWait(TMainForm::kLibraryDelayMs + 100);
     LibraryIndexer::Instance().WaitIdle();
     EXPECT_EQ(LibraryIndex().Ebooks().size(), 2u);
 

@@ -1,0 +1,14 @@
+#pragma once
+// The toolbar buttons' pictures, drawn as shapes at whatever size the toolbar asks for. The
+// style's own icons are read from image files in three sizes each, which made them a tenth of
+// the reader's start; shapes cost nothing to load and stay sharp at any size.
+
+#include <QIcon>
+
+namespace morvell {
+
+enum class ToolbarIcon { Back, Forward, Open, Print, Cover, Summary, Search, Frames };
+
+QIcon MakeToolbarIcon(ToolbarIcon kind);
+
+} // namespace morvell
