@@ -42,6 +42,14 @@ bool FileExists(const std::string& path) {
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// The label shows the texts' line breaks as lines; a carriage return alone would be drawn.
+QString LabelText(const std::string& text) {
+    QString shown = Utf8(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 // The icon sizes of the data-object selectors that have one (the others are 18 wide).
 int SelectorWidth(int selector) {
     if (selector == 9 || selector == 21) return 36;
@@ -57,7 +65,6 @@ bool SelectorHasIcon(int selector) {
 
 TMyyMultimedia::TMyyMultimedia(TOVKoggetto& object, TOVKpage* page) : TMyyVisual(object, page) {
     setFocusPolicy(Qt::TabFocus);
-    if (page) SetPopupMenu(page->PopupMenu());
     ApplyObject();
 }
 
@@ -170,7 +177,8 @@ void TMyyMultimedia::Restore() {
             m_infoLabel->setPalette(p);
         }
     }
-    m_infoLabel->move(m_panel ? QPoint(56, 8) : QPoint(kIconSize + 4, 0));
+    // Beside the icon a Flash object draws at (8, 8).
+    m_infoLabel->move(m_panel ? QPoint(56, 8) : QPoint(8 + kIconSize + 6, 8));
     m_infoLabel->setCursor(Qt::ArrowCursor);
     m_infoText.clear();
 
@@ -224,7 +232,7 @@ void TMyyMultimedia::Restore() {
         playable = false;
     }
 
-    m_infoLabel->setText(Utf8(!m_infoText.empty() ? m_infoText : m_player ? mt::kPressF11 : mt::kPressF11Flash));
+    m_infoLabel->setText(LabelText(!m_infoText.empty() ? m_infoText : m_player ? mt::kPressF11 : mt::kPressF11Flash));
     m_infoLabel->adjustSize();
 
     ApplySize(AvailableWidth());
@@ -397,7 +405,7 @@ void TMyyMultimedia::Prepare(bool playable) {
     m_everPrepared = true;
     if (AutoJump()) {
         m_infoText = mt::kAutoJump;
-        m_infoLabel->setText(Utf8(m_infoText));
+        m_infoLabel->setText(LabelText(m_infoText));
         m_infoLabel->adjustSize();
         ShowInfo(true);
         return;
@@ -435,7 +443,7 @@ void TMyyMultimedia::Prepare(bool playable) {
         }
         if (!IsErrorText(m_infoText) && m_fileFound) m_infoText = mt::kPressF11;
     }
-    m_infoLabel->setText(Utf8(m_infoText));
+    m_infoLabel->setText(LabelText(m_infoText));
     m_infoLabel->adjustSize();
     ShowInfo(!playable);
 }
@@ -506,7 +514,7 @@ void TMyyMultimedia::DeviceError(int code, const std::string& message) {
     m_plays.Clear();
     if (m_player) m_player->OnNotify = nullptr;
     if (m_infoLabel) {
-        m_infoLabel->setText(Utf8(m_infoText));
+        m_infoLabel->setText(LabelText(m_infoText));
         m_infoLabel->adjustSize();
         ShowInfo(true);
     }
