@@ -19,6 +19,8 @@
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/TMainForm.h"
 #include "controls/qt/QtTimerDriver.h"
+#include "frames/qt/TOVKCustomFrameSet.h"
+#include "visual/qt/MediaControls.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QApplication>
@@ -220,6 +222,14 @@ int main(int argc, char** argv) {
     InstallQtServices(true);
     // Tables and pictures on the page get their own controls.
     InstallVisualControls();
+    // Sound, video, Flash, prototypes and data objects too; they stay silent in a frame set
+    // that jumps on by itself.
+    InstallMediaControls();
+    SetAutoJumpQuery([](const QWidget* control) {
+        for (const QWidget* w = control; w; w = w->parentWidget())
+            if (auto* frameSet = qobject_cast<const TOVKCustomFrameSet*>(w)) return frameSet->AutoJump();
+        return false;
+    });
     // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
     // far as the trash, from where the user can put it back.
     TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });

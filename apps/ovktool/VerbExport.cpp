@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "shell/qt/QtServices.h"
 #include "text/qt/TOVKbox.h"
+#include "visual/qt/MediaControls.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ int Run(const std::string& verb, const Args& args) {
     QApplication app(argc, argv);
     morvell::InstallQtServices(false);
     morvell::InstallVisualControls();
+    morvell::InstallMediaControls();
 
     int exitCode = 0;
     auto open = OpenEbookPage(positional[0], positional[1], exitCode);

@@ -3,6 +3,7 @@
 #include "objects/AttributeText.h"
 #include "objects/FieldList.h"
 #include "ovkbuild/FrameMaps.h"
+#include "ovkbuild/MediaTemplates.h"
 #include "ovkbuild/VisualTemplates.h"
 
 namespace ovkbuild {
@@ -200,6 +201,8 @@ std::map<std::string, RecordTemplate>& Registry() {
              return ParagraphStyleRecord(b, StringOf(manifestEntry, "name"));
          }},
     };
+    static const bool withMedia = (AddMediaTemplates(templates), true);
+    (void)withMedia;
     return templates;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/qt/TMainForm.h"
 #include "shell/qt/PrintCommands.h"
 #include "shell/qt/CartCommands.h"
+#include "shell/qt/FileLinkCommands.h"
 #include "shell/qt/SeparateWindows.h"
 
 #include "document/TOVKset.h"
@@ -179,6 +180,7 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     new PrintCommands(*this); // fills the print seams; a child of the window
     new CartCommands(*this);  // the cart seams
     new SeparateWindows(*this); // windows opened by links, found, closed and printed by name
+    new FileLinkCommands(*this); // files carried in the ebook and plug-in addresses
     // The menus and toolbars speak the language chosen in the options; Italian is built in.
     TQzLanguager::ApplyReaderTable(this);
 
