@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "text/ParagraphStream.h"
 #include "text/qt/TOVKbox.h"
+#include "visual/qt/TMyyMultimedia.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -133,6 +134,17 @@ void TOVKCustomFrameSet::SetMainPageNumber(std::int32_t n) {
     }
     m_busy = false;
     if (OnPageChanged) OnPageChanged(*this);
+    RefreshVideoDisplays();
+}
+
+void TOVKCustomFrameSet::RefreshVideoDisplays() {
+    // A video output can lose its window while the layout is rebuilt around it; a nudge once
+    // the page has settled makes it draw again.
+    QTimer::singleShot(kVideoRefreshDelayMs, this, [this] {
+        if (TOVKset::ProgramClosing()) return;
+        for (TOVKpage* view : PageViews())
+            for (TMyyMultimedia* media : view->findChildren<TMyyMultimedia*>()) media->RefreshVideoDisplay();
+    });
 }
 
 TOVKtesto* TOVKCustomFrameSet::PageObject(std::int32_t n) const {

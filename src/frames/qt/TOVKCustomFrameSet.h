@@ -137,6 +137,9 @@ public:
     void WheelStep(int delta);
     // Has the frames laid out again in the current size (after a resize of the window).
     void Refresh();
+    // Asks the videos of the pages shown to draw again, a moment later (after a page change).
+    void RefreshVideoDisplays();
+    static constexpr int kVideoRefreshDelayMs = 100;
 
     // --- the frames' side ---------------------------------------------------------------------
     // A new page view of the layout: its links, clicks and keys come to the frame set.
