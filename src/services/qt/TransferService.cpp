@@ -48,8 +48,9 @@ void TransferService::SendOrder(const CartSend& target, const std::string& order
                                 Done done) {
     switch (target.method) {
     case CartSend::Method::Mail:
-        Mail(target.to, CodePage::ToUtf8(target.subject, charSet), CodePage::ToUtf8(order, charSet),
-             tt::kOrderNotSentStatus, std::move(done));
+        // The subject is our own text and the ebook's file name, already UTF-8; the order is
+        // ebook text and typed text in the ebook's code page.
+        Mail(target.to, target.subject, CodePage::ToUtf8(order, charSet), tt::kOrderNotSentStatus, std::move(done));
         return;
     case CartSend::Method::Post:
         TQzWebThread::Start(

@@ -35,7 +35,7 @@ public:
                       Done done = {});
     // Sends a cart order where the cart's target says: mailed with the target's subject, or
     // posted to "http://" + the target's address. The order is in the ebook's code page
-    // `charSet`; a mail carries it as UTF-8, a post as it is.
+    // `charSet`; a mail carries it as UTF-8, a post as it is. The subject is UTF-8.
     void SendOrder(const CartSend& target, const std::string& order, const std::string& charSet, Done done);
 
     // Where failures are told (the main window's status bar).

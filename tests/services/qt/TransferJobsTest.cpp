@@ -227,8 +227,9 @@ protected:
                               "text": "LAMP\r\n2.5\r\nEUR\r\nLampada da lettura"}]
             }})");
         manifest["records"]["dbloc"][0]["fields"]["cartemail"] = cartEmail;
-        ovkbuild::BuildFromManifest(manifest, home.Path()).Write(home.Path() / "negozio.ovk");
-        const std::string path = (home.Path() / "negozio.ovk").string();
+        // A file name beyond ASCII: it reaches the mail's subject as it is spelled.
+        const std::string path = (home.Path() / "citt\xC3\xA0.ovk").string();
+        ovkbuild::BuildFromManifest(manifest, home.Path()).Write(path);
         auto w = std::make_unique<TMainForm>(
             StartupRequest{{path}, home.Path().string(), home.Path().string(), false});
         w->show();
@@ -265,7 +266,7 @@ TEST_F(CartOrderTest, AnOrderMailedReachesTheServerAndOnlyThenIsReportedSent) {
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].mailFrom, "anna@casa.it");
     EXPECT_EQ(mails[0].rcptTo, std::vector<std::string>{"ordini@negozio.it"});
-    EXPECT_EQ(mails[0].subject, "ORDINE: contenuto del Carrello della spesa (negozio.ovk)");
+    EXPECT_EQ(mails[0].subject, "ORDINE: contenuto del Carrello della spesa (citt\xC3\xA0.ovk)");
     EXPECT_NE(mails[0].body.find("it_LAMP=0\nitq_LAMP=2\nitu_LAMP=2.50\nitd_LAMP=Lampada da lettura\n"),
               std::string::npos)
         << mails[0].body;
