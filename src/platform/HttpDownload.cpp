@@ -17,11 +17,6 @@ namespace morvell {
 
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Transfer {
     int fd = -1;
     long long written = 0;
@@ -62,6 +57,11 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 
 } // namespace
 
+void CurlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 bool IsHttpAddress(const std::string& address) {
     return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
 }
@@ -77,7 +77,7 @@ DownloadResult DownloadToFile(const std::string& address, const std::string& tar
         result.statusText = texts::kBadAddress + address;
         return result;
     }
-    GlobalInit();
+    CurlGlobalInit();
     std::string pattern = target + ".part-XXXXXX";
     std::vector<char> partName(pattern.begin(), pattern.end());
     partName.push_back('\0');

@@ -38,6 +38,9 @@ struct DownloadResult {
     bool Ok() const { return status >= 200 && status < 300; }
 };
 
+// Sets libcurl up once for the whole process; every transfer calls it before its first handle.
+void CurlGlobalInit();
+
 // True when `address` is an http:// or https:// address (the scheme in any letter case).
 bool IsHttpAddress(const std::string& address);
 

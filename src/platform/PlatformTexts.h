@@ -23,6 +23,8 @@ inline constexpr const char* kNoUpdate = "Non c'\xC3\xA8 nessun aggiornamento.\r
 inline constexpr const char* kNoUpdateEnd = ")";
 
 // Downloads.
+// The identity our downloads present: the reader says honestly who is asking.
+inline constexpr const char* kMorvellAgent = "Morvell/" MORVELL_VERSION " (ebook update)";
 inline constexpr const char* kStoppedByUser = "Interrotto dall'utente";
 inline constexpr const char* kDownloadFileError = "Errore nella scrittura/lettura file";
 inline constexpr const char* kNotHttpAddress = "Si possono scaricare solo indirizzi http:// e https://: ";

@@ -22,8 +22,6 @@ inline constexpr const char* kSemiAutomaticQuestion =
     "corrente. "
     "Dovrai quindi usare File >Apri per caricarlo e vederlo. Probabilmente sar\xC3\xA0 nella cartella "
     "\"Documenti\".";
-// The identity the update download presents: the reader says honestly who is asking.
-inline constexpr const char* kCrawlerAgent = "Morvell/" MORVELL_VERSION " (ebook update)";
 } // namespace update_texts
 
 // The ebook's update address (property "upgradelink", in UTF-8); "" when it has none, which

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -232,13 +233,26 @@ void TFCart::Send() {
     const CartSend target =
         SendTarget(m_document.Property(ct::kPropEmail), slash == std::string::npos ? path : path.substr(slash + 1));
     if (target.method == CartSend::Method::None) return;
+    if (!SendOrder) {
+        Msg().Warning(ct::kNotSent);
+        return;
+    }
+    if (m_sending) return; // one order at a time: a second click is not a second order
     const std::string order = m_cart.OrderText(BuyerData());
+    m_sending = true;
+    m_send->setEnabled(false);
     // Only an order that really went out is said to be sent; otherwise the cart stays, so the
     // buyer can try again or print it.
-    if (SendOrder && SendOrder(target, order))
-        Msg().Information(ct::kSent);
-    else
-        Msg().Warning(ct::kNotSent);
+    SendOrder(target, order, [self = QPointer<TFCart>(this)](bool sent) {
+        if (self) {
+            self->m_sending = false;
+            self->m_send->setEnabled(true);
+        }
+        if (sent)
+            Msg().Information(ct::kSent);
+        else
+            Msg().Warning(ct::kNotSent);
+    });
 }
 
 bool TFCart::PrintReceipt() {

@@ -54,9 +54,13 @@ public:
     QPushButton* SendButton() const { return m_send; }
     QLabel* HintLabel() const { return m_hint; }
 
-    // Hands the order over for sending (mail or HTTP post); true when it went out. Until one
-    // is installed nothing can be sent and the buyer is told so.
-    std::function<bool(const CartSend& target, const std::string& order)> SendOrder;
+    // Hands the order over for sending (mail or HTTP post) and returns at once; the sending
+    // calls `done` on this thread once it knows whether the order went out. Until one is
+    // installed nothing can be sent and the buyer is told so.
+    using SendDone = std::function<void(bool sent)>;
+    std::function<void(const CartSend& target, const std::string& order, SendDone done)> SendOrder;
+    // True from "Invia" until the sending has ended ("Invia" is off meanwhile).
+    bool Sending() const { return m_sending; }
 
 signals:
     // The cart was emptied and closed; its owner lets the window go.
@@ -84,6 +88,7 @@ private:
     std::vector<std::pair<std::string, QLineEdit*>> m_custom; // caption (ebook bytes), field
     bool m_customMade = false;
     bool m_closing = false;
+    bool m_sending = false;
     std::string m_oddColour, m_evenColour;
 };
 

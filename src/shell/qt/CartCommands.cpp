@@ -1,6 +1,8 @@
 #include "shell/qt/CartCommands.h"
 
+#include "document/TOVKset.h"
 #include "services/qt/TFCart.h"
+#include "services/qt/TransferService.h"
 #include "shell/qt/PrintCommands.h"
 #include "shell/qt/TMainForm.h"
 
@@ -24,6 +26,12 @@ TFCart& CartCommands::EnsureCart() {
         auto* commands = m_form.findChild<PrintCommands*>();
         m_cart = new TFCart(*m_form.Document(), commands->Setup(), &m_form);
         connect(m_cart, &TFCart::discarded, m_cart, &QObject::deleteLater);
+        if (auto* transfers = m_form.findChild<TransferService*>()) {
+            m_cart->SendOrder = [this, transfers](const CartSend& target, const std::string& order,
+                                                  TFCart::SendDone done) {
+                transfers->SendOrder(target, order, m_form.Document()->CharSet(), std::move(done));
+            };
+        }
     }
     return *m_cart;
 }

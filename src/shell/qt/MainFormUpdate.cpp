@@ -6,17 +6,15 @@
 #include "platform/Messages.h"
 #include "platform/PlatformTexts.h"
 #include "platform/Shell.h"
+#include "services/qt/TVosk3Comm.h"
 #include "shell/EbookUpdate.h"
 #include "shell/qt/TFErr.h"
 #include "shell/qt/TMainForm.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -26,33 +24,8 @@ namespace ut = update_texts;
 
 namespace {
 
-// How often the window looks at the worker's counters.
+// How often the window looks at the fetcher's counters.
 constexpr int kProgressIntervalMs = 150;
-
-TFErr::DownloadOutcome DownloadOnWorker(const QString& address, const QString& target,
-                                        const TFErr::Progress& progress, const DownloadSettings& settings) {
-    struct Shared {
-        DownloadProgress progress;
-        DownloadResult result;
-    };
-    auto shared = std::make_shared<Shared>();
-    QEventLoop loop;
-    std::thread worker([shared, &loop, a = address.toStdString(), t = target.toStdString(), settings]() {
-        shared->result = DownloadToFile(a, t, settings, shared->progress);
-        // The loop outlives the worker: it is joined below, after the loop has ended.
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    QTimer poll;
-    poll.setInterval(kProgressIntervalMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [shared, &progress]() {
-        if (!progress(shared->progress.received, shared->progress.expected)) shared->progress.stop = true;
-    });
-    poll.start();
-    loop.exec();
-    worker.join();
-    const DownloadResult& r = shared->result;
-    return {r.status, r.Ok() ? QString() : QString::fromStdString(r.statusText)};
-}
 
 } // namespace
 
@@ -60,18 +33,27 @@ TMainFormUpdate::TMainFormUpdate(TMainForm& form) : QObject(&form), m_form(form)
     setObjectName(QStringLiteral("Update commands"));
     form.Seams().automaticUpdate = [this]() { AutomaticUpdate(); };
     form.Seams().semiAutomaticUpdate = [this]() { SemiAutomaticUpdate(); };
-    if (!TFErr::HasDownloader()) InstallDownloader(DefaultSettings());
 }
 
 DownloadSettings TMainFormUpdate::DefaultSettings() {
     DownloadSettings settings;
-    settings.userAgent = ut::kCrawlerAgent;
+    settings.userAgent = texts::kMorvellAgent;
     return settings;
 }
 
 void TMainFormUpdate::InstallDownloader(DownloadSettings settings) {
     TFErr::SetDownloader([settings](const QString& address, const QString& target, TFErr::Progress progress) {
-        return DownloadOnWorker(address, target, progress, settings);
+        TVosk3Comm fetcher;
+        fetcher.Limits = settings;
+        QTimer poll;
+        poll.setInterval(kProgressIntervalMs);
+        QObject::connect(&poll, &QTimer::timeout, &fetcher, [&]() {
+            if (!progress(fetcher.Received(), fetcher.Expected())) fetcher.Stop();
+        });
+        poll.start();
+        const int status = fetcher.Download(address, target, true);
+        const bool ok = status >= 200 && status < 300;
+        return TFErr::DownloadOutcome(status, ok ? QString() : fetcher.StatusText());
     });
 }
 

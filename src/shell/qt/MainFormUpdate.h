@@ -17,8 +17,8 @@ class TMainForm;
 class TMainFormUpdate : public QObject {
     Q_OBJECT
 public:
-    // Made as a child of `form`; fills its automaticUpdate and semiAutomaticUpdate seams, and
-    // gives the report window the libcurl download when it has none yet.
+    // Made as a child of `form`; fills its automaticUpdate and semiAutomaticUpdate seams. The
+    // report window downloads through its own transfer bar.
     explicit TMainFormUpdate(TMainForm& form);
 
     void AutomaticUpdate();
@@ -27,7 +27,7 @@ public:
     // Shows the report window until the user closes it (tests drive it instead).
     std::function<void(TFErr&)> RunReport;
 
-    // The report window's download: libcurl on a worker thread, the window's events flowing.
+    // Gives the report window a download with these settings (tests shorten the time-outs).
     static void InstallDownloader(DownloadSettings settings);
     static DownloadSettings DefaultSettings();
 

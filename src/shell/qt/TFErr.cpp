@@ -2,6 +2,8 @@
 
 #include "lang/qt/TQzLanguager.h"
 #include "platform/UpdateFile.h"
+#include "services/qt/TVosk3Comm.h"
+#include "services/qt/TVosk3TxRxBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextStream>
@@ -38,9 +39,7 @@ TFErr::TFErr(QWidget* parent) : QDialog(parent) {
     m_heading = new QLabel(this);
     m_heading->setObjectName("Label1");
     m_heading->setWordWrap(true);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName("ProgressBar");
-    m_progress->setVisible(false);
+    m_bar = new TVosk3TxRxBar(this);
     m_list = new QListWidget(this);
     m_list->setObjectName("ListBox1");
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -55,15 +54,11 @@ TFErr::TFErr(QWidget* parent) : QDialog(parent) {
     m_load->setObjectName("BLoad");
     m_save = new QPushButton(tr("Salva..."), this);
     m_save->setObjectName("BSave");
-    m_stop = new QPushButton(QStringLiteral("Stop! "), this);
-    m_stop->setObjectName("BStop");
-    m_stop->setVisible(false);
     m_copy->setVisible(false);
     m_load->setVisible(false);
     m_save->setVisible(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_stop);
     buttons->addWidget(m_copy);
     buttons->addWidget(m_load);
     buttons->addWidget(m_save);
@@ -71,14 +66,13 @@ TFErr::TFErr(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(m_ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
-    layout->addWidget(m_progress);
+    layout->addWidget(m_bar);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
     resize(520, 360);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_copy, &QPushButton::clicked, this, &TFErr::CopyAll);
-    connect(m_stop, &QPushButton::clicked, this, &TFErr::StopDownload);
     connect(m_load, &QPushButton::clicked, this, &TFErr::OnLoadClicked);
     connect(m_save, &QPushButton::clicked, this, &TFErr::OnSaveClicked);
 
@@ -180,13 +174,16 @@ bool TFErr::HasDownloader() { return static_cast<bool>(DownloaderHook()); }
 void TFErr::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (InDownloadMode() && !m_downloadStarted) {
-        m_progress->setVisible(true);
-        m_progress->setRange(0, 0); // busy until the size is known
+        m_bar->Begin(); // the bar shows from the start; the transfer follows after the delay
         m_downloadTimer->start();
     }
 }
 
-void TFErr::StopDownload() { m_stopRequested = true; }
+QPushButton* TFErr::StopButton() const { return m_bar->StopButton(); }
+
+void TFErr::StopDownload() {
+    if (m_downloading) m_bar->StopClick();
+}
 
 void TFErr::reject() {
     if (m_downloading) {
@@ -200,29 +197,24 @@ void TFErr::RunDownload() {
     if (!InDownloadMode() || m_downloadStarted) return;
     m_downloadStarted = true;
     m_downloadTimer->stop();
-    m_progress->setVisible(true);
-    // SEAM: the transfer is supplied by the internet layer through SetDownloader (a download
-    // with the crawler identity). Without one nothing is fetched and the verdict below reports
-    // that no update was found.
+    m_downloading = true;
+    m_ok->setEnabled(false);
+    DownloadOutcome outcome(0);
     if (const Downloader& download = DownloaderHook()) {
-        m_downloading = true;
-        m_stopRequested = false;
-        m_stop->setVisible(true);
-        m_ok->setEnabled(false);
-        const DownloadOutcome outcome = download(m_address, m_target, [this](long long done, long long total) {
-            if (total > 0) {
-                m_progress->setRange(0, 1000);
-                m_progress->setValue(int(done * 1000 / total));
-            }
-            return !m_stopRequested;
+        m_bar->Begin();
+        outcome = download(m_address, m_target, [this](long long done, long long total) {
+            m_bar->ShowCounts(done, total);
+            return !m_bar->StopRequested();
         });
-        m_downloading = false;
-        m_stop->setVisible(false);
-        m_ok->setEnabled(true);
-        if (!outcome.text.isEmpty()) AddLine(outcome.text);
+        m_bar->Finish();
+    } else {
+        const int status = m_bar->Download(m_address, m_target, true);
+        const bool ok = status >= 200 && status < 300;
+        outcome = DownloadOutcome(status, ok ? QString() : m_bar->Comm()->StatusText());
     }
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
+    m_downloading = false;
+    m_ok->setEnabled(true);
+    if (!outcome.text.isEmpty()) AddLine(outcome.text);
     AddLine(QString::fromStdString(CheckDownloadedUpdate(m_target.toStdString(), m_address.toStdString())));
 }
 

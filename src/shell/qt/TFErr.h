@@ -10,11 +10,12 @@
 
 class QLabel;
 class QListWidget;
-class QProgressBar;
 class QPushButton;
 class QTimer;
 
 namespace morvell {
+
+class TVosk3TxRxBar;
 
 class TFErr : public QDialog {
     Q_OBJECT
@@ -46,14 +47,14 @@ public:
     bool LoadFromFile(const QString& path);
 
     // ---- download mode ------------------------------------------------------------------
-    // When an address and a target are set, showing the window adds a progress bar and a stop
-    // button above the list and, 600 ms later, downloads the address into the target file,
-    // then adds the verdict line of CheckDownloadedUpdate. The transfer itself is a hook so the
-    // internet layer can supply it: it gets address, target and a progress callback (bytes
-    // done, bytes total or -1) that answers false once the user asked to stop, and returns the
-    // HTTP status (0 stopped, negative on error) with, when it failed, a text that says why.
-    // The hook is called on the window's thread and keeps the window's events flowing while it
-    // waits, so the stop button works.
+    // When an address and a target are set, showing the window adds the transfer bar (running
+    // "Stop! " button, gauge) above the list and, 600 ms later, downloads the address into the
+    // target file through the bar's fetcher, presenting our own crawler identity, then adds
+    // the verdict line of CheckDownloadedUpdate. A hook can take the transfer's place: it gets
+    // address, target and a progress callback (bytes done, bytes total or -1) that answers
+    // false once the user asked to stop, and returns the HTTP status (0 stopped, negative on
+    // error) with, when it failed, a text that says why. Either way the window keeps handling
+    // its events while it waits, so the stop button works.
     struct DownloadOutcome {
         DownloadOutcome(int status, QString text = {}) : status(status), text(std::move(text)) {}
         int status;
@@ -70,7 +71,8 @@ public:
     // Asks the running download to stop (the stop button).
     void StopDownload();
     bool Downloading() const { return m_downloading; }
-    QPushButton* StopButton() const { return m_stop; }
+    QPushButton* StopButton() const;
+    TVosk3TxRxBar* TransferBar() const { return m_bar; }
 
     // While a download runs the window stays open: closing it stops the transfer instead.
     void reject() override;
@@ -84,18 +86,16 @@ private:
 
     QLabel* m_heading;
     QListWidget* m_list;
-    QProgressBar* m_progress;
+    TVosk3TxRxBar* m_bar;
     QPushButton* m_ok;
     QPushButton* m_copy;
     QPushButton* m_load;
     QPushButton* m_save;
-    QPushButton* m_stop;
     QTimer* m_downloadTimer;
     QString m_address;
     QString m_target;
     bool m_downloadStarted = false;
     bool m_downloading = false;
-    bool m_stopRequested = false;
 };
 
 } // namespace morvell

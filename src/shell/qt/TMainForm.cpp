@@ -23,6 +23,8 @@
 #include "shell/StartupSwitches.h"
 #include "shell/StartupTexts.h"
 #include "search/qt/TFcerca.h"
+#include "services/qt/TFemail.h"
+#include "services/qt/TransferService.h"
 #include "shell/LinkText.h"
 #include "shell/qt/MainFormTexts.h"
 #include "shell/qt/MainFormRemarks.h"
@@ -82,6 +84,8 @@ constexpr int kSplitterWidth = 3;
 constexpr int kMaxRecent = 5;
 constexpr int kMinZoom = 5, kMaxZoom = 20;
 constexpr int kTreeTag = 1, kAutorunTag = 2;
+// A transfer that did not go out stays on the status bar this long.
+constexpr int kTransferStatusMs = 20000;
 constexpr const char* kToolbarKey = "\\Software\\BQ\\Vosk3.0rd\\toolbar";
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
@@ -178,6 +182,10 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     };
 
     new PrintCommands(*this); // fills the print seams; a child of the window
+    // Background posts and mails of forms and orders; a failed one is told on the status bar.
+    auto* transfers = new TransferService(this);
+    transfers->ShowStatus = [this](const QString& text) { statusBar()->showMessage(text, kTransferStatusMs); };
+    m_seams.emailOptions = [this] { TFemail::Ask(this); };
     new CartCommands(*this);  // the cart seams
     new SeparateWindows(*this); // windows opened by links, found, closed and printed by name
     new FileLinkCommands(*this); // files carried in the ebook and plug-in addresses

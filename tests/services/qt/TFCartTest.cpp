@@ -85,13 +85,29 @@ TEST_F(TFCartTest, OnlyAnOrderThatWentOutIsReportedSent) {
     EXPECT_EQ(cart.Cart().Rows().size(), 1u); // kept for another try
     CartSend seen;
     std::string order;
-    cart.SendOrder = [&](const CartSend& target, const std::string& body) {
+    TFCart::SendDone finish;
+    int handedOver = 0;
+    cart.SendOrder = [&](const CartSend& target, const std::string& body, TFCart::SendDone done) {
+        ++handedOver;
         seen = target;
         order = body;
-        return true;
+        finish = std::move(done);
     };
+    const std::size_t before = messages.Entries().size();
     cart.Send();
+    // Nothing is said while the order is on its way, and a second click sends nothing more.
+    EXPECT_TRUE(cart.Sending());
+    EXPECT_FALSE(cart.SendButton()->isEnabled());
+    cart.Send();
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(messages.Entries().size(), before);
+    finish(false);
+    EXPECT_EQ(messages.Entries().back().kind, MessageKind::Warning);
+    EXPECT_TRUE(cart.SendButton()->isEnabled());
+    cart.Send();
+    finish(true);
     EXPECT_EQ(messages.Entries().back().text, carttext::kSent);
+    EXPECT_FALSE(cart.Sending());
     EXPECT_EQ(seen.method, CartSend::Method::Mail);
     EXPECT_EQ(seen.to, "orders@example.org");
     EXPECT_NE(order.find("name=Anna\r\n"), std::string::npos);
