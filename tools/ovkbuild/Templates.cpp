@@ -2,6 +2,7 @@
 
 #include "objects/AttributeText.h"
 #include "objects/FieldList.h"
+#include "ovkbuild/FormTemplates.h"
 #include "ovkbuild/FrameMaps.h"
 #include "ovkbuild/VisualTemplates.h"
 
@@ -200,6 +201,8 @@ std::map<std::string, RecordTemplate>& Registry() {
              return ParagraphStyleRecord(b, StringOf(manifestEntry, "name"));
          }},
     };
+    static const bool withForms = (AddFormTemplates(templates), true);
+    (void)withForms;
     return templates;
 }
 
