@@ -19,6 +19,7 @@
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/TMainForm.h"
 #include "controls/qt/QtTimerDriver.h"
+#include "visual/qt/FormControls.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QApplication>
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
     InstallQtServices(true);
     // Tables and pictures on the page get their own controls.
     InstallVisualControls();
+    // Form elements, markers and floating windows too.
+    InstallFormControls();
     // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
     // far as the trash, from where the user can put it back.
     TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });
