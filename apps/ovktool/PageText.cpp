@@ -4,6 +4,7 @@
 #include "objects/TOVKoggetto.h"
 #include "platform/Messages.h"
 #include "shell/qt/QtServices.h"
+#include "visual/qt/FormControls.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QString>
@@ -152,6 +153,7 @@ std::unique_ptr<QApplication> StartOffscreenWidgets() {
     auto app = std::make_unique<QApplication>(argc, argv);
     morvell::InstallQtServices(false);
     morvell::InstallVisualControls();
+    morvell::InstallFormControls();
     return app;
 }
 
