@@ -203,7 +203,7 @@ TEST(Form, AButtonSubmitsOnlyTheElementsOfItsOwnForm) {
     Builder b;
     const auto f1 = ovkbuild::AddFormStart(b, 1, "http://one/");
     const auto f2 = ovkbuild::AddFormStart(b, 2, "http://two/");
-    FormElementSpec a = Element(5, "a", "1"), c = Element(5, "c", "3");
+    FormElementSpec a = Element(5, "a", "1"), c = Element(5, "c", "a value longer than ten bytes");
     const auto ea = ovkbuild::AddFormElement(b, a);
     const auto eb = ovkbuild::AddFormElement(b, Element(5, "b", "2"));
     const auto ec = ovkbuild::AddFormElement(b, c);
@@ -217,7 +217,7 @@ TEST(Form, AButtonSubmitsOnlyTheElementsOfItsOwnForm) {
     EXPECT_EQ(p.Click(b1).url, "http://one/?a=1&b=2&");
     const FormRequest second = p.Click(b2);
     EXPECT_EQ(second.method, Method::Post);
-    EXPECT_EQ(second.body, "c=3\r\n");
+    EXPECT_EQ(second.body, "c=a%20value%20longer%20than%20ten%20bytes\r\n");
 }
 
 TEST(Form, ListsAndComboBoxesSendTheValueOfTheirSelectedItem) {

@@ -78,9 +78,10 @@ Record FormElementRecord(Builder& builder, const FormElementSpec& spec) {
     }
     r.Str(in::kName, in::kNameCapacity, builder.Encode(spec.name));
     r.Str(in::kValue, in::kValueCapacity, builder.Encode(spec.value));
-    r.I32(in::kFramePage, spec.page);
-    r.U8(in::kFrameShowNested, 0);
     if (spec.subKind == 18) {
+        // The page of a floating window lies inside what is the value of other elements.
+        r.I32(in::kFramePage, spec.page);
+        r.U8(in::kFrameShowNested, 0);
         r.U8(in::kMemoColumns, spec.autoJump ? 1 : 0).U8(in::kMemoRows, spec.percent ? 1 : 0);
         r.I16(in::kFrameHeight, static_cast<std::int16_t>(spec.frameHeight));
         r.I16(in::kFrameWidth, static_cast<std::int16_t>(spec.frameWidth));
