@@ -19,7 +19,7 @@
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/TMainForm.h"
 #include "controls/qt/QtTimerDriver.h"
-#include "visual/qt/FormControls.h"
+#include "frames/qt/TMyyFloating.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QApplication>
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     // Tables and pictures on the page get their own controls.
     InstallVisualControls();
     // Form elements, markers and floating windows too.
-    InstallFormControls();
+    InstallFloatingWindows();
     // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
     // far as the trash, from where the user can put it back.
     TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });

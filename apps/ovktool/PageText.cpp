@@ -4,7 +4,7 @@
 #include "objects/TOVKoggetto.h"
 #include "platform/Messages.h"
 #include "shell/qt/QtServices.h"
-#include "visual/qt/FormControls.h"
+#include "frames/qt/TMyyFloating.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QString>
@@ -153,7 +153,7 @@ std::unique_ptr<QApplication> StartOffscreenWidgets() {
     auto app = std::make_unique<QApplication>(argc, argv);
     morvell::InstallQtServices(false);
     morvell::InstallVisualControls();
-    morvell::InstallFormControls();
+    morvell::InstallFloatingWindows();
     return app;
 }
 

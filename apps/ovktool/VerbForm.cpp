@@ -7,7 +7,7 @@
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
 #include "platform/CodePage.h"
-#include "services/FormEncoder.h"
+#include "visual/FormEncoder.h"
 #include "visual/FormModel.h"
 #include "visual/HeadlessPage.h"
 

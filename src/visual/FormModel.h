@@ -4,7 +4,7 @@
 // element sends, and the request a button makes. The form controls apply these rules to their
 // widgets; the command-line tool and the tests apply them to a FormState of their own.
 
-#include "services/FormEncoder.h"
+#include "visual/FormEncoder.h"
 #include "text/ParagraphStream.h"
 
 #include <functional>

@@ -7,7 +7,7 @@
 #include "ovkbuild/Builder.h"
 #include "ovkbuild/FormTemplates.h"
 #include "ovkbuild/Templates.h"
-#include "services/FormEncoder.h"
+#include "visual/FormEncoder.h"
 #include "support/TestSupport.h"
 #include "visual/FormModel.h"
 #include "visual/HeadlessPage.h"

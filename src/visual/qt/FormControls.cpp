@@ -8,11 +8,10 @@
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "services/FormTexts.h"
+#include "visual/FormTexts.h"
 #include "visual/qt/TMyyBelPanel.h"
 #include "visual/qt/TMyyButton.h"
 #include "visual/qt/TMyyCheckedControl.h"
-#include "visual/qt/TMyyFloating.h"
 #include "visual/qt/TMyyFormInputs.h"
 #include "visual/qt/VisualControls.h"
 
@@ -33,6 +32,11 @@ namespace {
 constexpr const char* kFallbackCharSet = "windows-1252";
 // How long the status bar keeps a form's news.
 constexpr int kStatusMilliseconds = 10000;
+
+FloatingWindowMaker& FloatingMakerRef() {
+    static FloatingWindowMaker maker;
+    return maker;
+}
 
 class FormControlFactory : public VisualFactory {
 public:
@@ -63,7 +67,7 @@ public:
         case VisualClass::InizioForm:
             return new TMyyInizioForm(object, page);
         case VisualClass::Floating:
-            return new TMyyFloating(object, page);
+            return FloatingMakerRef() ? FloatingMakerRef()(object, page) : nullptr;
         default: {
             if (!fallback) return nullptr;
             m_asking = true;
@@ -153,6 +157,8 @@ const FormMetrics& FormControlMetrics() {
 }
 
 void SetFormFileChooser(FormFileChooser chooser) { ChooserRef() = std::move(chooser); }
+
+void SetFloatingWindowMaker(FloatingWindowMaker maker) { FloatingMakerRef() = std::move(maker); }
 
 void SendFormRequest(const FormRequest& request, QWidget* origin) {
     const auto* control = dynamic_cast<const TMyyVisual*>(origin);

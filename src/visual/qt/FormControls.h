@@ -3,7 +3,7 @@
 // submit button builds. The factory sits in front of the one in force when it is installed, so
 // every kind it does not make still reaches the picture, table and page-view controls.
 
-#include "services/FormEncoder.h"
+#include "visual/FormEncoder.h"
 #include "visual/FormModel.h"
 #include "visual/qt/TMyyVisual.h"
 
@@ -17,6 +17,11 @@ namespace morvell {
 // Installs the factory once; later calls do nothing. Programs call it where they install the
 // picture and table controls.
 void InstallFormControls();
+
+// Floating windows hold a frame set, which lives above this layer: the frames install the
+// maker of their control here (InstallFloatingWindows). Without one they get no control.
+using FloatingWindowMaker = std::function<TMyyVisual*(TOVKoggetto& object, TOVKpage* page)>;
+void SetFloatingWindowMaker(FloatingWindowMaker maker);
 
 // The sizes form controls are made with, measured from the application's font once a widget
 // application runs.

@@ -18,7 +18,7 @@
 #include "visual/qt/TMyyBelPanel.h"
 #include "visual/qt/TMyyButton.h"
 #include "visual/qt/TMyyCheckedControl.h"
-#include "visual/qt/TMyyFloating.h"
+#include "frames/qt/TMyyFloating.h"
 #include "visual/qt/TMyyFormInputs.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ struct Ids {
 class FormControlsTest : public ::testing::Test {
 protected:
     FormControlsTest() : scoped(messages) {
-        InstallFormControls();
+        InstallFloatingWindows();
         ovkbuild::Builder b;
         std::string text = "<Z S0 >";
         auto add = [&](K kind, std::int32_t index) { text += Tag(kind, index); };

@@ -11,6 +11,10 @@ namespace morvell {
 class TInsiemeCornici;
 class TOVKCustomFrameSet;
 
+// Installs the form controls with floating windows among them. Programs call it once at
+// start-up, after the picture and table controls.
+void InstallFloatingWindows();
+
 class TMyyFloating : public TMyyFormControl {
     Q_OBJECT
 public:

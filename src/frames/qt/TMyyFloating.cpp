@@ -1,4 +1,4 @@
-#include "visual/qt/TMyyFloating.h"
+#include "frames/qt/TMyyFloating.h"
 
 #include "frames/qt/TInsiemeCornici.h"
 #include "objects/RecordLayout.h"
@@ -14,6 +14,12 @@ namespace morvell {
 namespace {
 namespace in = rec::input;
 } // namespace
+
+void InstallFloatingWindows() {
+    InstallFormControls();
+    SetFloatingWindowMaker(
+        [](TOVKoggetto& object, TOVKpage* page) { return new TMyyFloating(object, page); });
+}
 
 TMyyFloating::TMyyFloating(TOVKoggetto& object, TOVKpage* page) : TMyyFormControl(object, page) {
     if (Depth() < kMaxDepth) {

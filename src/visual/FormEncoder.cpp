@@ -1,6 +1,6 @@
-#include "services/FormEncoder.h"
+#include "visual/FormEncoder.h"
 
-#include "services/FormTexts.h"
+#include "visual/FormTexts.h"
 
 #include <utility>
 
