@@ -2,7 +2,7 @@
 // action, checking what the encoder promises: a GET or POST value decodes back to its bytes,
 // every field is one piece of the data, and nothing that goes into a mail header carries a
 // line break. The same bytes are read as a list box's item list too.
-#include "services/FormEncoder.h"
+#include "visual/FormEncoder.h"
 #include "visual/FormModel.h"
 
 #include <cstdint>
