@@ -6,6 +6,7 @@
 #include "document/TOVKset.h"
 #include "forms/FormFixtures.h"
 #include "frames/qt/TInsiemeCornici.h"
+#include "frames/qt/TMyyFloating.h"
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "ovkbuild/Builder.h"
@@ -18,7 +19,6 @@
 #include "visual/qt/TMyyBelPanel.h"
 #include "visual/qt/TMyyButton.h"
 #include "visual/qt/TMyyCheckedControl.h"
-#include "frames/qt/TMyyFloating.h"
 #include "visual/qt/TMyyFormInputs.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ using test::Element;
 // Indexes of the objects of the fixture page.
 struct Ids {
     std::int32_t edit, password, memo, list, combo, radio1, radio2, box, submit, reset, clear;
-    std::int32_t postField, postSubmit, fileSubmit, mailSubmit, floating, anchor;
+    std::int32_t postField, postSubmit, fileSubmit, mailSubmit, floating, anchor, outside;
 };
 
 class FormControlsTest : public ::testing::Test {
@@ -53,6 +53,8 @@ protected:
         ovkbuild::Builder b;
         std::string text = "<Z S0 >";
         auto add = [&](K kind, std::int32_t index) { text += Tag(kind, index); };
+        // Before any form start: a button that only follows its link, to the second page.
+        add(K::bottoneCGI, ids.outside = ovkbuild::AddFormButton(b, 1, "", "Go on", 1));
         add(K::inizioForm, ovkbuild::AddFormStart(b, 1, "http://127.0.0.1:8765/find"));
         FormElementSpec edit = Element(1, "q", "start");
         edit.initial = true;
@@ -272,6 +274,20 @@ TEST_F(FormControlsTest, AnAddressTheDesktopShouldNotOpenGivesTheErrorBox) {
     ASSERT_EQ(opened.size(), 1U);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{
                                     "Non riesco a far partire il tuo programma di Posta o il tuo Browser!"});
+}
+
+TEST_F(FormControlsTest, AButtonOutsideAnyFormOnlyFollowsItsLink) {
+    std::vector<TOVKoggetto*> links;
+    QObject::connect(&view, &TOVKpage::controlLinkClicked, &view,
+                     [&](QObject*, TOVKoggetto* link) { links.push_back(link); });
+    Press(Button(ids.outside));
+    ASSERT_EQ(links.size(), 1U);
+    TOVKoggetto* link = links.front();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Kind(), K::testoHtml);
+    EXPECT_EQ(link->Index(), 1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(FormControlsTest, MarkersAndFloatingWindows) {
