@@ -21,6 +21,7 @@
 #include "controls/qt/QtTimerDriver.h"
 #include "frames/qt/TOVKCustomFrameSet.h"
 #include "visual/qt/MediaControls.h"
+#include "frames/qt/TMyyFloating.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QApplication>
@@ -230,6 +231,8 @@ int main(int argc, char** argv) {
             if (auto* frameSet = qobject_cast<const TOVKCustomFrameSet*>(w)) return frameSet->AutoJump();
         return false;
     });
+    // Form elements, markers and floating windows too.
+    InstallFloatingWindows();
     // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
     // far as the trash, from where the user can put it back.
     TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });

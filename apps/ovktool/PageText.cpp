@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "shell/qt/QtServices.h"
 #include "visual/qt/MediaControls.h"
+#include "frames/qt/TMyyFloating.h"
 #include "visual/qt/VisualControls.h"
 
 #include <QString>
@@ -154,6 +155,7 @@ std::unique_ptr<QApplication> StartOffscreenWidgets() {
     morvell::InstallQtServices(false);
     morvell::InstallVisualControls();
     morvell::InstallMediaControls();
+    morvell::InstallFloatingWindows();
     return app;
 }
 

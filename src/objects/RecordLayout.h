@@ -214,12 +214,24 @@ namespace input { // inputStat, inputDin and bottoneCGI share their name
 constexpr int kDataLength = 13;
 constexpr int kName = 17;
 constexpr int kNameCapacity = 79;
+constexpr int kValue = 97;              // string[79]: text, value or caption
+constexpr int kValueCapacity = 79;
 constexpr int kFramePage = 108;         // inputStat floating frame: index of a page
+constexpr int kFrameShowNested = 116;   // uint8, floating frame
+constexpr int kMemoColumns = 177;       // uint8; floating frame: 1 = links jump automatically
+constexpr int kMemoRows = 178;          // uint8; floating frame: sizes are percentages
+constexpr int kWidthChars = 179;        // uint8: edit and combo width, list box visible lines
+constexpr int kInitialValue = 180;      // uint8: edit (1) and memo (non-zero) start with a value
+constexpr int kFrameHeight = 180;       // int16, floating frame
+constexpr int kChecked = 181;           // uint8: radio button and check box initially checked
+constexpr int kFrameWidth = 182;        // int16, floating frame
+constexpr int kMultiSelect = 182;       // uint8: list box allows several selected items
 constexpr int kStatExtraPosition = 184; // inputStat
 constexpr int kDinExtraPosition = 452;  // inputDin
 } // namespace input
 
 namespace button {                // bottoneCGI
+constexpr int kAction = 4;        // uint8: 1 and 2 submit, 3 reset, 4 clear
 constexpr int kPicture = 177;     // ref
 constexpr int kLink = 181;        // ref
 constexpr int kPlacedWidth = 186; // int16
@@ -228,7 +240,8 @@ constexpr int kCurrentLength = 195;
 } // namespace button
 
 namespace form { // inizioForm
-constexpr int kName = 17;
+constexpr int kMethod = 4; // uint8: 1 GET, 2 POST, 3 none, 4 e-mail, 5 save to a text file
+constexpr int kName = 17;  // the action: an address, an e-mail address or a dialog title
 constexpr int kNameCapacity = 255;
 constexpr int kExtraPosition = 356;
 } // namespace form

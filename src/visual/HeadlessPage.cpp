@@ -200,6 +200,22 @@ Visual* HeadlessPage::MakeVisual(TOVKoggetto& object, PageHost*) {
     case VisualClass::Image:
         control = std::make_unique<HeadlessImage>(object, *this, number);
         break;
+    case VisualClass::Edit:
+    case VisualClass::Memo:
+    case VisualClass::RadioButton:
+    case VisualClass::CheckBox:
+    case VisualClass::ListBox:
+    case VisualClass::ComboBox:
+    case VisualClass::Button:
+    case VisualClass::InizioForm:
+    case VisualClass::Floating:
+        control = std::make_unique<HeadlessFormElement>(object, *this, number);
+        break;
+    case VisualClass::BelPanel:
+        // Hidden fields are form elements too; the other markers stay out of headless pages.
+        if (object.Kind() != TOggettiHel::inputStat) return nullptr;
+        control = std::make_unique<HeadlessFormElement>(object, *this, number);
+        break;
     default:
         return nullptr;
     }

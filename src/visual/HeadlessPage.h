@@ -67,6 +67,14 @@ protected:
     bool m_shown = false;
 };
 
+// A form element or button: it takes no room, but as the object's control it keeps the
+// object in the text, where the form rules look for it.
+class HeadlessFormElement : public HeadlessControl {
+public:
+    using HeadlessControl::HeadlessControl;
+    VisualSize SetAvailableWidth(int) override { return {0, 0}; }
+};
+
 class HeadlessTable : public HeadlessControl {
 public:
     HeadlessTable(TOVKoggetto& table, HeadlessPage& page, int number);

@@ -2,6 +2,7 @@
 
 #include "objects/AttributeText.h"
 #include "objects/FieldList.h"
+#include "ovkbuild/FormTemplates.h"
 #include "ovkbuild/FrameMaps.h"
 #include "ovkbuild/MediaTemplates.h"
 #include "ovkbuild/VisualTemplates.h"
@@ -203,6 +204,8 @@ std::map<std::string, RecordTemplate>& Registry() {
     };
     static const bool withMedia = (AddMediaTemplates(templates), true);
     (void)withMedia;
+    static const bool withForms = (AddFormTemplates(templates), true);
+    (void)withForms;
     return templates;
 }
 
