@@ -1,18 +1,18 @@
 // Posting a form in the background against the curl command, in the same run: a 200-field form
-// is encoded (name=value pairs, percent-encoded, joined by "&") and posted to a local HTTP server
+// is encoded by the reader's form encoder (name=value lines, values percent-encoded) and posted to a local HTTP server
 // through the reader's web job (worker thread, libcurl, completion on the UI thread), against
 // `curl -s -o /dev/null --data-binary @file URL` posting the same body to the same server.
 // Goal: at most 1.2 times curl's time. The server is Python's http.server on 127.0.0.1, started
 // here and ended by itself after a few minutes at most.
 #include "RatioReporter.h"
 #include "services/qt/TQzWebThread.h"
+#include "visual/FormEncoder.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -62,26 +62,15 @@ pid_t Spawn(const std::vector<std::string>& argv) {
     return ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
 }
 
-// A stand-in for the reader's form encoder: every byte but letters, digits and "-_.~" as %XX.
-std::string Encode(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~')
-            out += c;
-        else
-            out += {'%', kHex[u >> 4], kHex[u & 15]};
-    }
-    return out;
-}
-
+// The body the reader posts for a form of kFields edit boxes, through its own encoder. Names and
+// values are the ebook's bytes (windows-1252 here).
 std::string FormBody() {
-    std::string body;
+    std::vector<morvell::FormField> fields;
+    fields.reserve(kFields);
     for (int i = 0; i < kFields; ++i)
-        body += Encode("campo " + std::to_string(i)) + "=" +
-                Encode("valore n\xC2\xB0 " + std::to_string(i) + " & altro: citt\xC3\xA0/100%") + "&";
-    return body;
+        fields.push_back({morvell::FormFieldKind::Other, "campo" + std::to_string(i),
+                          "valore n\xB0 " + std::to_string(i) + " & altro: citt\xE0/100%"});
+    return morvell::EncodeFormData(static_cast<int>(morvell::FormMethod::Post), fields);
 }
 
 void StartServer() {

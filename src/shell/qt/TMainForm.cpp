@@ -31,6 +31,7 @@
 #include "shell/qt/MainFormRouting.h"
 #include "shell/qt/MainFormUpdate.h"
 #include "shell/qt/RunLinks.h"
+#include "visual/FormEncoder.h"
 #include "visual/qt/TMyyImage.h"
 #include "visual/qt/TMyyZona.h"
 #include "document/TOVKsetTexts.h"
@@ -186,6 +187,22 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     auto* transfers = new TransferService(this);
     transfers->ShowStatus = [this](const QString& text) { statusBar()->showMessage(text, kTransferStatusMs); };
     m_seams.emailOptions = [this] { TFemail::Ask(this); };
+    // Forms post and mail through the same jobs. A form's texts are in its ebook's code page;
+    // a mail carries UTF-8.
+    SetFormSender([this, transfers](const FormRequest& request) {
+        const std::string charSet = m_document->CharSet();
+        switch (request.method) {
+        case FormRequest::Method::Post:
+            transfers->SendFormPost(request.url, request.body);
+            return true;
+        case FormRequest::Method::Mail:
+            transfers->SendFormMail(request.to, CodePage::ToUtf8(request.subject, charSet),
+                                    CodePage::ToUtf8(request.body, charSet));
+            return true;
+        default:
+            return false;
+        }
+    });
     new CartCommands(*this);  // the cart seams
     new SeparateWindows(*this); // windows opened by links, found, closed and printed by name
     new FileLinkCommands(*this); // files carried in the ebook and plug-in addresses
@@ -267,6 +284,7 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    SetFormSender(nullptr);
     // Only an ebook that opened replaces the one remembered from earlier runs.
     if (!m_currentFile.empty()) options::WriteOption(startup_texts::kOptLastFile, m_currentFile);
     options::WriteKey(kToolbarKey, "state", saveState().toHex().toStdString());

@@ -22,6 +22,7 @@
 #include "shell/qt/TMainForm.h"
 #include "support/LocalServers.h"
 #include "support/TestSupport.h"
+#include "visual/FormEncoder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -280,6 +281,47 @@ TEST_F(CartOrderTest, AnOrderMailedReachesTheServerAndOnlyThenIsReportedSent) {
     EXPECT_TRUE(
         w->statusBar()->currentMessage().startsWith(QString::fromUtf8(transfertext::kOrderNotSentStatus)));
     EXPECT_EQ(cart->Cart().Rows().size(), 1u);
+}
+
+TEST_F(CartOrderTest, TheMainWindowSendsFormsThroughItsTransfers) {
+    LocalHttpServer http;
+    LocalSmtpServer smtp;
+    if (http.Base().empty() || smtp.Address().empty()) GTEST_SKIP() << "no local HTTP or SMTP server here";
+    options::WriteOption(transfertext::kOptEmail, "anna@casa.it");
+    options::WriteOption(transfertext::kOptSmtp, smtp.Address());
+    {
+        auto w = Window("mailto:ordini@negozio.it");
+        ASSERT_TRUE(CurrentFormSender());
+        FormRequest post;
+        post.method = FormRequest::Method::Post;
+        post.url = http.Base() + "/modulo";
+        post.body = "nome=Anna&citta=citt%E0&";
+        EXPECT_TRUE(CurrentFormSender()(post));
+        // The form's texts are the ebook's (windows-1252); the mail carries them as UTF-8.
+        FormRequest mail;
+        mail.method = FormRequest::Method::Mail;
+        mail.to = "moduli@negozio.it";
+        mail.subject = "Modulo da citt\xE0";
+        mail.body = "nome=Anna\r\ncitta=citt\xE0\r\n";
+        EXPECT_TRUE(CurrentFormSender()(mail));
+        FormRequest file;
+        file.method = FormRequest::Method::File;
+        EXPECT_FALSE(CurrentFormSender()(file)); // saving is the form's own business
+
+        const auto requests = http.Requests(1);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].method, "POST");
+        EXPECT_EQ(requests[0].path, "/modulo");
+        EXPECT_EQ(requests[0].body, post.body);
+        const auto mails = smtp.Messages(1);
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].rcptTo, std::vector<std::string>{"moduli@negozio.it"});
+        EXPECT_EQ(mails[0].subject, "Modulo da citt\xC3\xA0");
+        EXPECT_NE(mails[0].body.find("citta=citt\xC3\xA0"), std::string::npos) << mails[0].body;
+        EXPECT_TRUE(WaitFor([] { return AllJobsGone(); }));
+    }
+    // Without the window nothing is there to send a form.
+    EXPECT_FALSE(CurrentFormSender());
 }
 
 TEST_F(CartOrderTest, AnOrderPostedIsSentOnlyOnA2xxAnswer) {
