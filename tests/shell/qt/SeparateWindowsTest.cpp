@@ -175,6 +175,10 @@ TEST_F(SeparateWindowsTest, LinksInsideAWindowAreFollowedThere) {
     Click(0);
     ASSERT_EQ(windows->Windows().size(), 1u);
     TFseparato* side = windows->Windows().front();
+    // A page link is followed in the window itself.
+    ClickIn(side->FrameSet(), form->Document()->Object(TOggettiHel::testoHtml, 0));
+    EXPECT_EQ(side->FrameSet()->MainPageNumber(), 0);
+    EXPECT_EQ(form->Editor()->MainPageNumber(), 0);
     // Mode 0: the frame the link was clicked in shows the target; the main window stays.
     ClickIn(side->FrameSet(), Link(8));
     EXPECT_EQ(side->FrameSet()->PageViews().at(0)->PageIndex(), 0);
