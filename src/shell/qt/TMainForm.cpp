@@ -285,6 +285,9 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
 
 TMainForm::~TMainForm() {
     SetFormSender(nullptr);
+    // Separate windows show pages of this window's document: they go while it is still there,
+    // not with the other children after the document has been freed.
+    delete findChild<SeparateWindows*>(QString(), Qt::FindDirectChildrenOnly);
     // Only an ebook that opened replaces the one remembered from earlier runs.
     if (!m_currentFile.empty()) options::WriteOption(startup_texts::kOptLastFile, m_currentFile);
     options::WriteKey(kToolbarKey, "state", saveState().toHex().toStdString());
