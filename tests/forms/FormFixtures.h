@@ -22,8 +22,8 @@ inline std::string FormTag(TOggettiHel kind, std::int32_t index) {
     return "<$" + FormRef(kind, index).substr(2) + ">";
 }
 
-inline ovkbuild::FormElementSpec Element(int subKind, std::string name, std::string value = {}) {
-    ovkbuild::FormElementSpec s;
+inline ovkbuild::FormElementFields Element(int subKind, std::string name, std::string value = {}) {
+    ovkbuild::FormElementFields s;
     s.subKind = subKind;
     s.name = std::move(name);
     s.value = std::move(value);

@@ -18,7 +18,7 @@ namespace morvell {
 namespace {
 
 using ovkbuild::Builder;
-using ovkbuild::FormElementSpec;
+using ovkbuild::FormElementFields;
 using Method = FormRequest::Method;
 
 std::string Tag(TOggettiHel kind, std::int32_t index) { return test::FormTag(kind, index); }
@@ -180,7 +180,7 @@ TEST(Form, GetSendsTheTypedTextEncodedWithATrailingAmpersand) {
 TEST(Form, BoxesSendTheirOwnValueOnlyWhenChecked) {
     Builder b;
     const auto start = ovkbuild::AddFormStart(b, 1, "http://h/f");
-    FormElementSpec tea = Element(6, "drink", "tea"), coffee = Element(6, "drink", "coffee");
+    FormElementFields tea = Element(6, "drink", "tea"), coffee = Element(6, "drink", "coffee");
     coffee.checked = true;
     const auto r1 = ovkbuild::AddFormElement(b, tea);
     const auto r2 = ovkbuild::AddFormElement(b, coffee);
@@ -203,7 +203,7 @@ TEST(Form, AButtonSubmitsOnlyTheElementsOfItsOwnForm) {
     Builder b;
     const auto f1 = ovkbuild::AddFormStart(b, 1, "http://one/");
     const auto f2 = ovkbuild::AddFormStart(b, 2, "http://two/");
-    FormElementSpec a = Element(5, "a", "1"), c = Element(5, "c", "a value longer than ten bytes");
+    FormElementFields a = Element(5, "a", "1"), c = Element(5, "c", "a value longer than ten bytes");
     const auto ea = ovkbuild::AddFormElement(b, a);
     const auto eb = ovkbuild::AddFormElement(b, Element(5, "b", "2"));
     const auto ec = ovkbuild::AddFormElement(b, c);
@@ -223,12 +223,12 @@ TEST(Form, AButtonSubmitsOnlyTheElementsOfItsOwnForm) {
 TEST(Form, ListsAndComboBoxesSendTheValueOfTheirSelectedItem) {
     Builder b;
     const auto start = ovkbuild::AddFormStart(b, 1, "http://h/");
-    FormElementSpec combo = Element(9, "combo"), single = Element(8, "single"), multi = Element(8, "multi");
+    FormElementFields combo = Element(9, "combo"), single = Element(8, "single"), multi = Element(8, "multi");
     combo.data = ovkbuild::FormItems(b, {{"One", "1", "n"}, {"Two", "2", "N"}, {"Three", "3", ""}});
     single.data = ovkbuild::FormItems(b, {{"One", "1", "y"}, {"Two", "2", "n"}, {"Three", "3", "x"}});
     multi.data = single.data;
     multi.multiple = true;
-    FormElementSpec cut = Element(8, "cut");
+    FormElementFields cut = Element(8, "cut");
     cut.data = "A\na\ny\nB\nb\ny"; // the last flag has no line feed: only A is an item
     const auto ec = ovkbuild::AddFormElement(b, combo);
     const auto es = ovkbuild::AddFormElement(b, single);
@@ -254,11 +254,11 @@ TEST(Form, ListsAndComboBoxesSendTheValueOfTheirSelectedItem) {
 TEST(Form, ResetBringsBackTheStoredStateAndClearEmpties) {
     Builder b;
     const auto start = ovkbuild::AddFormStart(b, 5, "Save");
-    FormElementSpec withValue = Element(1, "name", "Anna"), memo = Element(4, "note");
+    FormElementFields withValue = Element(1, "name", "Anna"), memo = Element(4, "note");
     withValue.initial = true;
     memo.initial = true;
     memo.data = "line 1\nline 2";
-    FormElementSpec box = Element(7, "ok", "y");
+    FormElementFields box = Element(7, "ok", "y");
     box.checked = true;
     const auto e1 = ovkbuild::AddFormElement(b, withValue);
     const auto e2 = ovkbuild::AddFormElement(b, Element(1, "free", "ignored"));
@@ -292,7 +292,7 @@ TEST(Form, TenThousandElementsAndNamesWithEveryByte) {
     std::string every;
     for (int c = 1; c < 256; ++c) every.push_back(static_cast<char>(c));
     for (int i = 0; i < 10000; ++i) {
-        FormElementSpec s = Element(5, "n" + std::to_string(i), "v");
+        FormElementFields s = Element(5, "n" + std::to_string(i), "v");
         text += Input(ovkbuild::AddFormElement(b, s));
     }
     const auto go = ovkbuild::AddFormButton(b, 1, "", "Go");

@@ -27,8 +27,8 @@ std::string TextAt(const nlohmann::json& e, const char* key) {
     return e.contains(key) ? e.at(key).get<std::string>() : std::string();
 }
 
-FormElementSpec ElementFromJson(const Builder& b, const nlohmann::json& e) {
-    FormElementSpec s;
+FormElementFields ElementFromJson(const Builder& b, const nlohmann::json& e) {
+    FormElementFields s;
     s.subKind = IntAt(e, "subKind", s.subKind);
     s.name = TextAt(e, "name");
     s.value = TextAt(e, "value");
@@ -68,27 +68,27 @@ Record FormStartRecord(const Builder& builder, int method, const std::string& ac
     return r;
 }
 
-Record FormElementRecord(Builder& builder, const FormElementSpec& spec) {
+Record FormElementRecord(Builder& builder, const FormElementFields& element) {
     Record r;
-    r.U8(morvell::rec::kStatus, Byte(spec.subKind));
-    if (!spec.data.empty()) {
-        const DataBlock block = builder.AddData(spec.data);
+    r.U8(morvell::rec::kStatus, Byte(element.subKind));
+    if (!element.data.empty()) {
+        const DataBlock block = builder.AddData(element.data);
         r.I32(morvell::rec::kDataPosition, static_cast<std::int32_t>(block.offset));
         r.I32(in::kDataLength, static_cast<std::int32_t>(block.length));
     }
-    r.Str(in::kName, in::kNameCapacity, builder.Encode(spec.name));
-    r.Str(in::kValue, in::kValueCapacity, builder.Encode(spec.value));
-    if (spec.subKind == 18) {
+    r.Str(in::kName, in::kNameCapacity, builder.Encode(element.name));
+    r.Str(in::kValue, in::kValueCapacity, builder.Encode(element.value));
+    if (element.subKind == 18) {
         // The page of a floating window lies inside what is the value of other elements.
-        r.I32(in::kFramePage, spec.page);
+        r.I32(in::kFramePage, element.page);
         r.U8(in::kFrameShowNested, 0);
-        r.U8(in::kMemoColumns, spec.autoJump ? 1 : 0).U8(in::kMemoRows, spec.percent ? 1 : 0);
-        r.I16(in::kFrameHeight, static_cast<std::int16_t>(spec.frameHeight));
-        r.I16(in::kFrameWidth, static_cast<std::int16_t>(spec.frameWidth));
+        r.U8(in::kMemoColumns, element.autoJump ? 1 : 0).U8(in::kMemoRows, element.percent ? 1 : 0);
+        r.I16(in::kFrameHeight, static_cast<std::int16_t>(element.frameHeight));
+        r.I16(in::kFrameWidth, static_cast<std::int16_t>(element.frameWidth));
     } else {
-        r.U8(in::kMemoColumns, Byte(spec.columns)).U8(in::kMemoRows, Byte(spec.rows));
-        r.U8(in::kWidthChars, Byte(spec.width)).U8(in::kInitialValue, spec.initial ? 1 : 0);
-        r.U8(in::kChecked, spec.checked ? 1 : 0).U8(in::kMultiSelect, spec.multiple ? 1 : 0);
+        r.U8(in::kMemoColumns, Byte(element.columns)).U8(in::kMemoRows, Byte(element.rows));
+        r.U8(in::kWidthChars, Byte(element.width)).U8(in::kInitialValue, element.initial ? 1 : 0);
+        r.U8(in::kChecked, element.checked ? 1 : 0).U8(in::kMultiSelect, element.multiple ? 1 : 0);
     }
     return r;
 }
@@ -108,8 +108,8 @@ std::int32_t AddFormStart(Builder& builder, int method, const std::string& actio
     return Appended(builder, TOggettiHel::inizioForm, FormStartRecord(builder, method, actionUtf8));
 }
 
-std::int32_t AddFormElement(Builder& builder, const FormElementSpec& spec) {
-    return Appended(builder, TOggettiHel::inputStat, FormElementRecord(builder, spec));
+std::int32_t AddFormElement(Builder& builder, const FormElementFields& element) {
+    return Appended(builder, TOggettiHel::inputStat, FormElementRecord(builder, element));
 }
 
 std::int32_t AddFormButton(Builder& builder, int action, const std::string& nameUtf8,

@@ -19,7 +19,7 @@
 
 namespace ovkbuild {
 
-struct FormElementSpec {
+struct FormElementFields {
     int subKind = 1;
     std::string name;  // UTF-8
     std::string value; // UTF-8
@@ -39,12 +39,12 @@ struct FormElementSpec {
 std::string FormItems(const Builder& builder, const std::vector<std::vector<std::string>>& items);
 
 Record FormStartRecord(const Builder& builder, int method, const std::string& actionUtf8);
-Record FormElementRecord(Builder& builder, const FormElementSpec& spec);
+Record FormElementRecord(Builder& builder, const FormElementFields& element);
 Record FormButtonRecord(const Builder& builder, int action, const std::string& nameUtf8,
                         const std::string& valueUtf8, std::int32_t link = -1, std::int32_t picture = -1);
 
 std::int32_t AddFormStart(Builder& builder, int method, const std::string& actionUtf8);
-std::int32_t AddFormElement(Builder& builder, const FormElementSpec& spec);
+std::int32_t AddFormElement(Builder& builder, const FormElementFields& element);
 std::int32_t AddFormButton(Builder& builder, int action, const std::string& nameUtf8,
                            const std::string& valueUtf8, std::int32_t link = -1, std::int32_t picture = -1);
 

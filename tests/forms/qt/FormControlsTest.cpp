@@ -35,7 +35,7 @@ namespace morvell {
 namespace {
 
 using K = TOggettiHel;
-using ovkbuild::FormElementSpec;
+using ovkbuild::FormElementFields;
 
 std::string Tag(K kind, std::int32_t index) { return test::FormTag(kind, index); }
 using test::Element;
@@ -56,22 +56,22 @@ protected:
         // Before any form start: a button that only follows its link, to the second page.
         add(K::bottoneCGI, ids.outside = ovkbuild::AddFormButton(b, 1, "", "Go on", 1));
         add(K::inizioForm, ovkbuild::AddFormStart(b, 1, "http://127.0.0.1:8765/find"));
-        FormElementSpec edit = Element(1, "q", "start");
+        FormElementFields edit = Element(1, "q", "start");
         edit.initial = true;
         edit.width = 10;
         add(K::inputStat, ids.edit = ovkbuild::AddFormElement(b, edit));
         add(K::inputStat, ids.password = ovkbuild::AddFormElement(b, Element(2, "pw")));
-        FormElementSpec memo = Element(4, "note");
+        FormElementFields memo = Element(4, "note");
         memo.initial = true;
         memo.data = "one\ntwo";
         memo.columns = 20;
         memo.rows = 3;
         add(K::inputStat, ids.memo = ovkbuild::AddFormElement(b, memo));
-        FormElementSpec list = Element(8, "list");
+        FormElementFields list = Element(8, "list");
         list.width = 4;
         list.data = ovkbuild::FormItems(b, {{"Red", "r", "n"}, {"Green", "g", "y"}});
         add(K::inputStat, ids.list = ovkbuild::AddFormElement(b, list));
-        FormElementSpec combo = Element(9, "combo");
+        FormElementFields combo = Element(9, "combo");
         combo.data = ovkbuild::FormItems(b, {{"First", "1", "n"}, {"Second", "2", "n"}});
         add(K::inputStat, ids.combo = ovkbuild::AddFormElement(b, combo));
         add(K::inputStat, ids.radio1 = ovkbuild::AddFormElement(b, Element(6, "r", "a")));
@@ -90,7 +90,7 @@ protected:
         add(K::inizioForm, ovkbuild::AddFormStart(b, 4, "reader@example.org"));
         add(K::bottoneCGI, ids.mailSubmit = ovkbuild::AddFormButton(b, 1, "", "Mail"));
         text += "<Z S0 >";
-        FormElementSpec floating = Element(18, "window");
+        FormElementFields floating = Element(18, "window");
         floating.page = 1;
         floating.frameWidth = 150;
         floating.frameHeight = 80;

@@ -36,10 +36,10 @@ struct Book {
         std::string* buttons[] = {&get, &post, &mail, &file};
         for (int i = 0; i < 4; ++i) {
             text += Tag(TOggettiHel::inizioForm, ovkbuild::AddFormStart(b, forms[i].first, forms[i].second));
-            ovkbuild::FormElementSpec q;
+            ovkbuild::FormElementFields q;
             q.name = "q";
             text += Tag(TOggettiHel::inputStat, ovkbuild::AddFormElement(b, q));
-            ovkbuild::FormElementSpec box;
+            ovkbuild::FormElementFields box;
             box.subKind = 7;
             box.name = "pick";
             box.value = "yes";
