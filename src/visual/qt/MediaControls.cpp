@@ -1,44 +1,28 @@
 #include "visual/qt/MediaControls.h"
 
 #include "objects/TOVKoggetto.h"
-#include "objects/Visual.h"
 #include "pageview/qt/TOVKpage.h"
+#include "visual/qt/ChainedVisualFactory.h"
 #include "visual/qt/TMyyMultimedia.h"
-
-#include <QWidget>
 
 namespace morvell {
 
 namespace {
 
-class MediaControlFactory : public VisualFactory {
+class MediaControlFactory : public ChainedVisualFactory {
 public:
-    VisualFactory* fallback = nullptr;
-
     Visual* MakeVisual(TOVKoggetto& object, PageHost* host) override {
         if (VisualClassOf(object) == VisualClass::Multimedia)
             return new TMyyMultimedia(object, dynamic_cast<TOVKpage*>(host));
-        return fallback ? fallback->MakeVisual(object, host) : nullptr;
+        return FromFallback(object, host);
     }
-    void DestroyVisual(Visual* visual) override {
-        if (auto* media = dynamic_cast<TMyyMultimedia*>(visual)) {
-            delete media;
-            return;
-        }
-        if (fallback)
-            fallback->DestroyVisual(visual);
-        else
-            delete dynamic_cast<QWidget*>(visual);
-    }
-    Printual* MakePrintual(TOVKoggetto& object, TPrintOwner* owner) override {
-        return fallback ? fallback->MakePrintual(object, owner) : nullptr;
-    }
+
+protected:
+    bool Owns(Visual* visual) const override { return dynamic_cast<TMyyMultimedia*>(visual) != nullptr; }
 };
 
-} // namespace
-
-namespace {
 AutoJumpQuery g_autoJump = nullptr;
+
 } // namespace
 
 void SetAutoJumpQuery(AutoJumpQuery query) { g_autoJump = query; }

@@ -1,23 +1,19 @@
 #include "visual/qt/VisualControls.h"
 
 #include "objects/TOVKoggetto.h"
-#include "objects/Visual.h"
 #include "objects/qt/PictureQt.h"
 #include "pageview/qt/PageControls.h"
 #include "pageview/qt/TOVKpage.h"
+#include "visual/qt/ChainedVisualFactory.h"
 #include "visual/qt/TMyyImage.h"
 #include "visual/qt/TMyyTable.h"
-
-#include <QWidget>
 
 namespace morvell {
 
 namespace {
 
-class VisualControlFactory : public VisualFactory {
+class VisualControlFactory : public ChainedVisualFactory {
 public:
-    VisualFactory* fallback = nullptr;
-
     Visual* MakeVisual(TOVKoggetto& object, PageHost* host) override {
         auto* page = dynamic_cast<TOVKpage*>(host);
         switch (VisualClassOf(object)) {
@@ -26,21 +22,13 @@ public:
         case VisualClass::Image:
             return new TMyyImage(object, page);
         default:
-            return fallback ? fallback->MakeVisual(object, host) : nullptr;
+            return FromFallback(object, host);
         }
     }
-    void DestroyVisual(Visual* visual) override {
-        if (dynamic_cast<TMyyTable*>(visual) || dynamic_cast<TMyyVisual*>(visual)) {
-            delete dynamic_cast<QWidget*>(visual);
-            return;
-        }
-        if (fallback)
-            fallback->DestroyVisual(visual);
-        else
-            delete dynamic_cast<QWidget*>(visual);
-    }
-    Printual* MakePrintual(TOVKoggetto& object, TPrintOwner* owner) override {
-        return fallback ? fallback->MakePrintual(object, owner) : nullptr;
+
+protected:
+    bool Owns(Visual* visual) const override {
+        return dynamic_cast<TMyyTable*>(visual) || dynamic_cast<TMyyVisual*>(visual);
     }
 };
 
