@@ -10,6 +10,7 @@
 #include "objects/TOVKoggetto.h"
 #include "objects/TOVKtesto.h"
 #include "pageview/qt/TOVKpage.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "services/CartTexts.h"
@@ -35,12 +36,6 @@ namespace wt = windowtext;
 namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool SameNoCase(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
 
@@ -208,6 +203,10 @@ bool TFseparato::LinkTo(const std::string& path) {
         m_own.reset();
         return true;
     }
+    return ShowOwnEbook(path);
+}
+
+bool TFseparato::ShowOwnEbook(const std::string& path) {
     // Another ebook than the main window's: the window reads it into a document of its own.
     m_frames->SetLinkedOVKset(nullptr);
     m_own.reset();
@@ -464,16 +463,7 @@ void TFseparato::KeepEbook() {
     if (m_rememberedPath.empty()) return;
     const std::string path = std::move(m_rememberedPath);
     m_rememberedPath.clear();
-    m_frames->SetLinkedOVKset(nullptr);
-    auto own = std::make_unique<TOVKset>();
-    own->SetMaxCacheImg(kOwnImageCache);
-    if (!own->SetOVKFileName(path)) {
-        m_frames->SetLinkedOVKset(&m_main);
-        return;
-    }
-    m_own = std::move(own);
-    m_frames->SetLinkedOVKset(m_own.get());
-    m_frames->SetMainPageNumber(m_rememberedPage);
+    if (ShowOwnEbook(path)) m_frames->SetMainPageNumber(m_rememberedPage);
 }
 
 void TFseparato::PageChanged() {

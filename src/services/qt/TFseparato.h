@@ -109,6 +109,9 @@ private:
     void FollowPlain(QObject* source, TOVKoggetto* link, std::int32_t anchor);
     void FollowSpecial(QObject* source, TOVKpage* view, TOVKoggetto* link);
     bool LinkTo(const std::string& path);
+    // Opens `path` in the window's own document and shows it; the main window's ebook again
+    // when it cannot be read.
+    bool ShowOwnEbook(const std::string& path);
     bool ShowPage(TOVKoggetto* object);
     void FrontTick();
     void PageChanged();

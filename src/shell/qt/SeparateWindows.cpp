@@ -6,6 +6,7 @@
 #include "frames/qt/TOVKFrame.h"
 #include "objects/TOVKoggetto.h"
 #include "pageview/qt/TOVKpage.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/Options.h"
 #include "platform/Shell.h"
@@ -28,12 +29,6 @@ namespace morvell {
 namespace wt = windowtext;
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::optional<WindowSettings> SettingsOf(TOVKoggetto* link) {
     return link && link->HasData() ? DecodeWindowSettings(link->DataBytes()) : std::nullopt;
@@ -133,7 +128,7 @@ TFseparato* SeparateWindows::Create() {
 TFseparato& SeparateWindows::FindOrCreate(const std::string& name) {
     if (name != wt::kNewWindow && name != wt::kPopupWindow)
         for (const auto& window : m_windows)
-            if (window && !window->Closing() && Lower(window->Name()) == Lower(name)) return *window;
+            if (window && !window->Closing() && LowerAscii(window->Name()) == LowerAscii(name)) return *window;
     return *Create();
 }
 
@@ -186,7 +181,7 @@ void SeparateWindows::Open(TOVKoggetto* link, TOVKoggetto* target, int mode, con
 
 bool SeparateWindows::CloseByName(const std::string& name) {
     for (const auto& window : m_windows)
-        if (window && !window->Closing() && Lower(window->Name()) == Lower(name)) {
+        if (window && !window->Closing() && LowerAscii(window->Name()) == LowerAscii(name)) {
             window->close();
             return true;
         }
