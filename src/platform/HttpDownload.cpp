@@ -1,3 +1,5 @@
+// Downloads through libcurl. IsHttpAddress lives in HttpAddress.cpp, so that checking an address
+// never loads libcurl into the reader (see platform/LazyModule.h).
 #include "platform/HttpDownload.h"
 
 #include "platform/Files.h"
@@ -45,25 +47,11 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return t->progress->stop ? 1 : 0;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    for (std::size_t i = 0; prefix[i]; ++i) {
-        if (i >= text.size()) return false;
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void CurlGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool IsHttpAddress(const std::string& address) {
-    return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
 }
 
 DownloadResult DownloadToFile(const std::string& address, const std::string& target,

@@ -32,4 +32,8 @@ inline constexpr const char* kBadAddress = "Indirizzo non valido: ";
 inline constexpr const char* kHttpStatus = "Risposta del server: HTTP ";
 inline constexpr const char* kDownloadErrorPrefix = "Errore: ";
 
+// A part of the reader loaded on first use could not be loaded; followed by the module's name and
+// the loader's reason.
+inline constexpr const char* kModuleNotLoaded = "Impossibile caricare il componente ";
+
 } // namespace morvell::texts

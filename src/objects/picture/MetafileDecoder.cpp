@@ -15,42 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "objects/picture/MetafileBytes.h"
+
 namespace morvell {
 
+using namespace metafile_bytes;
+
 namespace {
-
-// Metafiles are drawn at the resolution of a common screen, as Windows shows them.
-constexpr std::int64_t kDotsPerInch = 96;
-
-constexpr std::size_t kPlaceableHeaderBytes = 22;
-constexpr std::size_t kWmfHeaderBytes = 18;
-constexpr std::size_t kEmfHeaderMinBytes = 88;
-constexpr std::uint32_t kEmfEof = 14;
-
-std::atomic<SvgRasterizer> g_svgRasterizer{nullptr};
-
-std::uint16_t Le16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-std::uint32_t Le32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(Le16(b, at)) | (static_cast<std::uint32_t>(Le16(b, at + 2)) << 16);
-}
-std::int16_t Sg16(std::string_view b, std::size_t at) { return static_cast<std::int16_t>(Le16(b, at)); }
-std::int32_t Sg32(std::string_view b, std::size_t at) { return static_cast<std::int32_t>(Le32(b, at)); }
-
-bool IsPlaceable(std::string_view b) { return b.size() >= 4 && Le32(b, 0) == 0x9AC6CDD7u; }
-
-bool IsWmfHeaderAt(std::string_view b, std::size_t at) {
-    if (b.size() < at + kWmfHeaderBytes) return false;
-    const std::uint16_t type = Le16(b, at);
-    const std::uint16_t version = Le16(b, at + 4);
-    return (type == 1 || type == 2) && Le16(b, at + 2) == 9 && (version == 0x0100 || version == 0x0300);
-}
-
-bool IsEmfHeader(std::string_view b) {
-    return b.size() >= kEmfHeaderMinBytes && Le32(b, 0) == 1 && Le32(b, 40) == 0x464D4520u;
-}
 
 // Neither library is documented as safe to run twice at once (libwmf sets up fonts, libemf2svg
 // keeps parser state); metafiles are rare, so they are decoded one at a time.
@@ -186,85 +157,6 @@ DecodedPicture DecodeEmf(std::string_view bytes, const DecodeLimits& limits) {
 
 } // namespace
 
-MetafileKind MetafileKindOfBytes(std::string_view bytes) {
-    if (IsPlaceable(bytes)) return MetafileKind::Wmf;
-    if (IsEmfHeader(bytes)) return MetafileKind::Emf;
-    if (IsWmfHeaderAt(bytes, 0)) return MetafileKind::Wmf;
-    return MetafileKind::None;
-}
-
-MetafileSize CapMetafileSize(std::int64_t width, std::int64_t height, std::size_t records) {
-    if (width <= 0 || height <= 0) return {};
-    const std::int64_t longer = std::max(width, height);
-    if (longer > kMaxMetafileDimension) {
-        // Scaled in 64 bits: both sides are below 2^33 here, the products below 2^46.
-        width = std::max<std::int64_t>(1, width * kMaxMetafileDimension / longer);
-        height = std::max<std::int64_t>(1, height * kMaxMetafileDimension / longer);
-    }
-    // Both sides are now at most 4096 and records at most 200 000: the product fits in 64 bits.
-    const auto work = static_cast<double>(width) * static_cast<double>(height) *
-                      static_cast<double>(std::max<std::size_t>(records, 1));
-    if (work > static_cast<double>(kMetafileWorkBudget)) {
-        const double scale = std::sqrt(static_cast<double>(kMetafileWorkBudget) / work);
-        width = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(width) * scale));
-        height = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(height) * scale));
-    }
-    return {static_cast<int>(width), static_cast<int>(height)};
-}
-
-std::size_t WmfRecordCount(std::string_view b) {
-    std::size_t pos = 0;
-    if (IsPlaceable(b)) {
-        if (b.size() < kPlaceableHeaderBytes) return 0;
-        // The bounding box (in units of which `inch` make an inch) must enclose something.
-        const int left = Sg16(b, 6), top = Sg16(b, 8), right = Sg16(b, 10), bottom = Sg16(b, 12);
-        if (Le16(b, 14) == 0 || left == right || top == bottom) return 0;
-        pos = kPlaceableHeaderBytes;
-    }
-    if (!IsWmfHeaderAt(b, pos)) return 0;
-    const std::uint32_t maxRecordWords = Le32(b, pos + 12);
-    pos += kWmfHeaderBytes;
-    if (maxRecordWords < 3 || maxRecordWords > (b.size() - pos) / 2) return 0;
-    for (std::size_t records = 1; records <= kMaxMetafileRecords && b.size() - pos >= 6; ++records) {
-        const std::uint32_t words = Le32(b, pos);
-        const std::uint16_t function = Le16(b, pos + 4);
-        if (words < 3 || words > maxRecordWords || words > (b.size() - pos) / 2) return 0;
-        if (function == 0) return records;
-        pos += std::size_t{words} * 2;
-    }
-    return 0;
-}
-
-std::size_t EmfRecordCount(std::string_view b) {
-    if (!IsEmfHeader(b)) return 0;
-    const std::uint32_t headerBytes = Le32(b, 4);
-    if (headerBytes < kEmfHeaderMinBytes || headerBytes % 4 != 0 || headerBytes > b.size()) return 0;
-    // libemf2svg reads the header's text field (UTF-16 characters) and pixel format where the
-    // header points, without checking they lie inside it; it reads at the text's offset even
-    // when its length is 0.
-    const std::uint64_t descriptionChars = Le32(b, 60);
-    const std::uint64_t descriptionAt = Le32(b, 64);
-    if ((descriptionChars != 0 || descriptionAt != 0) &&
-        (descriptionAt < kEmfHeaderMinBytes || descriptionAt + descriptionChars * 2 > headerBytes))
-        return 0;
-    if (headerBytes >= kEmfHeaderMinBytes + 12) {
-        const std::uint64_t pixelFormatBytes = Le32(b, 88);
-        const std::uint64_t pixelFormatAt = Le32(b, 92);
-        if (pixelFormatBytes != 0 &&
-            (pixelFormatAt < kEmfHeaderMinBytes || pixelFormatAt + pixelFormatBytes > headerBytes))
-            return 0;
-    }
-    std::size_t pos = 0;
-    for (std::size_t records = 1; records <= kMaxMetafileRecords && b.size() - pos >= 8; ++records) {
-        const std::uint32_t type = Le32(b, pos);
-        const std::uint32_t bytes = Le32(b, pos + 4);
-        if (bytes < 8 || bytes % 4 != 0 || bytes > b.size() - pos) return 0;
-        if (type == kEmfEof) return records;
-        pos += bytes;
-    }
-    return 0;
-}
-
 DecodedPicture DecodeMetafile(std::string_view bytes, const DecodeLimits& limits) {
     switch (MetafileKindOfBytes(bytes)) {
     case MetafileKind::Wmf:
@@ -276,8 +168,5 @@ DecodedPicture DecodeMetafile(std::string_view bytes, const DecodeLimits& limits
     }
     return {};
 }
-
-void SetSvgRasterizer(SvgRasterizer rasterizer) { g_svgRasterizer.store(rasterizer); }
-SvgRasterizer CurrentSvgRasterizer() { return g_svgRasterizer.load(); }
 
 } // namespace morvell

@@ -33,6 +33,11 @@ bool IsPngSignature(std::string_view bytes) {
     return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
 }
 
+// Here rather than beside the decoder, which is loaded with libtiff only when a TIFF is shown.
+bool IsTiffSignature(std::string_view bytes) {
+    return bytes.substr(0, 4) == std::string_view("II*\0", 4) || bytes.substr(0, 4) == std::string_view("MM\0*", 4);
+}
+
 PictureFormat PictureFormatOfBytes(std::string_view bytes) {
     if (IsPngSignature(bytes)) return PictureFormat::Png;
     if (bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;

@@ -49,10 +49,6 @@ void Quiet(const char*, const char*, va_list) {}
 
 } // namespace
 
-bool IsTiffSignature(std::string_view bytes) {
-    return bytes.substr(0, 4) == std::string_view("II*\0", 4) || bytes.substr(0, 4) == std::string_view("MM\0*", 4);
-}
-
 DecodedPicture DecodeTiff(std::string_view bytes, const DecodeLimits& limits) {
     if (!IsTiffSignature(bytes)) return {};
     TIFFSetErrorHandler(Quiet);
