@@ -160,6 +160,7 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
             // One more turn of the loop, so that the layout requests the presentation posted
             // (bars shown or hidden, the page's frames) are settled; grab() paints itself.
             QTimer::singleShot(0, &window, [&]() {
+                window.setUpdatesEnabled(true);
                 if (!WritePng(window.grab().toImage(), QFile::decodeName(options.snapshot.c_str()))) {
                     std::fprintf(stderr, "morvell: cannot write %s\n", options.snapshot.c_str());
                     result = 1;
@@ -171,6 +172,8 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
     // A snapshot is drawn by grab() alone: the window is never put on the screen, so nothing
     // flashes on the desktop and the page is not painted twice.
     window.SetNeverOnScreen(!options.snapshot.empty());
+    // Drawn once, by the grab: not also while the ebook opens and the presentation settles.
+    if (!options.snapshot.empty()) window.setUpdatesEnabled(false);
     window.show();
     app.exec();
     SetMessages(&previous);

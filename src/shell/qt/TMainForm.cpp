@@ -162,6 +162,9 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     // it at once (a maximise asked for right after a map can be lost while the manager is still
     // taking the window over).
     setAttribute(Qt::WA_DontShowOnScreen);
+    // Nor painted before then: Qt would paint a window it does not show (menus, bars, an empty
+    // frame set) while the ebook opens, all to be painted again once the window is revealed.
+    setUpdatesEnabled(false);
 
     m_document = std::make_unique<TOVKset>();
     CreateActions();
@@ -737,6 +740,7 @@ void TMainForm::Reveal() {
     const bool shown = !isHidden();
     SetHidden(true);
     setAttribute(Qt::WA_DontShowOnScreen, false);
+    setUpdatesEnabled(true);
     if (shown) SetHidden(false);
 }
 

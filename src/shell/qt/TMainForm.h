@@ -121,8 +121,12 @@ public:
     std::function<void(RunLinkContext&)> PrepareRunLink;
     // The text of the current text box, as a "dump:" link hands it over.
     std::string CurrentBoxText() const;
-    // A window only ever drawn into files (--snapshot) is never put on the screen.
-    void SetNeverOnScreen(bool on) { m_neverOnScreen = on; }
+    // A window only ever drawn into files (--snapshot) is never put on the screen; it paints
+    // whenever it is drawn, as a revealed window does.
+    void SetNeverOnScreen(bool on) {
+        m_neverOnScreen = on;
+        if (on) setUpdatesEnabled(true);
+    }
     // Writes the picture under the picture or zone menu to a file the user names.
     void SavePicture();
     // The save dialog of "&Salva come..." (tests answer it); returns the chosen path, "" to cancel.
