@@ -4,18 +4,14 @@
 #include "platform/Messages.h"
 #include "visual/MediaTexts.h"
 
-#include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QTime>
 #include <QToolButton>
-#include <QUrl>
-#include <QVideoWidget>
 
 #include <cmath>
 
@@ -37,12 +33,12 @@ TMedPanel::TMedPanel(QWidget* parent) : QWidget(parent) {
 }
 
 int DeviceCodeOf(int qtError, const QString& message) {
-    switch (static_cast<QMediaPlayer::Error>(qtError)) {
-    case QMediaPlayer::FormatError:
+    switch (qtError) {
+    case MediaBackend::kFormatError:
         return kDeviceNoPlayer;
-    case QMediaPlayer::AccessDeniedError:
+    case MediaBackend::kAccessDeniedError:
         return kDeviceFileInUse;
-    case QMediaPlayer::ResourceError:
+    case MediaBackend::kResourceError:
         // GStreamer reports a type it has no demuxer or decoder for as a resource error; those
         // are the files no player is registered for.
         if (message.contains(QLatin1String("determine type"), Qt::CaseInsensitive) ||
@@ -62,8 +58,7 @@ int DeviceCodeOf(int qtError, const QString& message) {
 }
 
 TMyMediaPlayer::TMyMediaPlayer(QWidget* parent)
-    : QWidget(parent), m_player(std::make_unique<QMediaPlayer>()), m_audio(std::make_unique<QAudioOutput>()) {
-    m_player->setAudioOutput(m_audio.get());
+    : QWidget(parent), m_player(NewMediaBackend()) {
     resize(kWidth, kHeight);
     setFocusPolicy(Qt::TabFocus);
     auto* row = new QHBoxLayout(this);
@@ -100,21 +95,22 @@ TMyMediaPlayer::TMyMediaPlayer(QWidget* parent)
     connect(m_buttons[kStep], &QToolButton::clicked, this, [this] { Seek(Position() + kStepMs); });
     connect(m_buttons[kBack], &QToolButton::clicked, this, [this] { Seek(std::max<qint64>(0, Position() - kStepMs)); });
 
-    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia) {
-            UpdateDisplay();
-            Report(Completion::Successful);
-        }
-    });
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error error, const QString& message) { BackendError(int(error), message); });
+    m_player->OnEndOfMedia = [this] {
+        UpdateDisplay();
+        Report(Completion::Successful);
+    };
+    m_player->OnError = [this](int error, const QString& message) { BackendError(error, message); };
 }
 
 TMyMediaPlayer::~TMyMediaPlayer() {
     OnNotify = nullptr;
     OnDeviceError = nullptr;
     m_refresh.reset();
-    if (m_player) m_player->stop();
+    if (m_player) {
+        m_player->OnEndOfMedia = nullptr;
+        m_player->OnError = nullptr;
+        m_player->Stop();
+    }
 }
 
 QToolButton* TMyMediaPlayer::Button(int index) const { return index >= 0 && index < 7 ? m_buttons[index] : nullptr; }
@@ -126,26 +122,18 @@ void TMyMediaPlayer::SetFileName(const QString& path) {
 }
 
 void TMyMediaPlayer::EnsureOutput() {
-    if (!m_display || m_video) return;
-    m_video = new QVideoWidget(m_display);
-    m_video->setGeometry(m_displayRect.isValid() ? m_displayRect : m_display->rect());
-    m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_video->show();
-    m_player->setVideoOutput(m_video.data());
+    if (m_display && !m_player->HasVideo()) m_player->SetVideoDisplay(m_display, m_displayRect);
 }
 
 void TMyMediaPlayer::SetDisplay(QWidget* panel) {
     if (panel == m_display) return;
-    if (m_video) {
-        m_player->setVideoOutput(static_cast<QObject*>(nullptr));
-        delete m_video.data();
-    }
+    m_player->SetVideoDisplay(nullptr, {});
     m_display = panel;
 }
 
 void TMyMediaPlayer::SetDisplayRect(const QRect& rect) {
     m_displayRect = rect;
-    if (m_video) m_video->setGeometry(rect);
+    m_player->SetVideoRect(rect);
 }
 
 void TMyMediaPlayer::SetTrackBar(QSlider* trackBar) {
@@ -166,11 +154,11 @@ void TMyMediaPlayer::Open() {
     m_errorCode = 0;
     m_errorMessage.clear();
     if (m_fileName.isEmpty()) {
-        BackendError(int(QMediaPlayer::ResourceError), QStringLiteral("No file"));
+        BackendError(MediaBackend::kResourceError, QStringLiteral("No file"));
         return;
     }
     EnsureOutput();
-    if (m_player->source() != QUrl::fromLocalFile(m_fileName)) m_player->setSource(QUrl::fromLocalFile(m_fileName));
+    m_player->SetFile(m_fileName);
     m_open = true;
     m_played = false;
     if (m_timeLabel && m_timeLabel->isVisible()) {
@@ -178,9 +166,9 @@ void TMyMediaPlayer::Open() {
         if (m_trackBar && m_trackBar->maximum() > m_trackBar->minimum()) {
             const double fraction =
                 double(m_trackBar->value() - m_trackBar->minimum()) / (m_trackBar->maximum() - m_trackBar->minimum());
-            m_player->setPosition(qint64(fraction * double(Length())));
+            m_player->SetPosition(qint64(fraction * double(Length())));
         } else {
-            m_player->setPosition(StartPosition());
+            m_player->SetPosition(StartPosition());
         }
         ConnectTrackBar(true);
     }
@@ -190,14 +178,14 @@ void TMyMediaPlayer::Open() {
 void TMyMediaPlayer::Close() {
     m_refresh.reset();
     UpdateDisplay();
-    if (m_player->playbackState() != QMediaPlayer::StoppedState) {
+    if (m_player->PlaybackState() != MediaBackend::State::Stopped) {
         // A close is no completion of the command that asked for a report.
         const bool notify = Notify;
         Notify = false;
-        m_player->stop();
+        m_player->Stop();
         Notify = notify;
     }
-    m_player->setSource(QUrl());
+    m_player->SetFile(QString());
     m_open = false;
     m_played = false;
 }
@@ -209,45 +197,45 @@ void TMyMediaPlayer::Play() {
     UpdateDisplay();
     ++m_playsStarted;
     m_played = true;
-    m_player->play();
-    if (m_player->error() != QMediaPlayer::NoError)
-        Msg().Error(mediatext::kAfterPlay + m_player->errorString().toStdString());
+    m_player->Play();
+    if (m_player->Error() != MediaBackend::kNoError)
+        Msg().Error(mediatext::kAfterPlay + m_player->ErrorString().toStdString());
 }
 
 void TMyMediaPlayer::Pause() {
-    if (m_open) m_player->pause();
+    if (m_open) m_player->Pause();
 }
 
 void TMyMediaPlayer::Stop() {
     if (m_refresh) m_refresh->Stop();
-    const bool wasRunning = m_player->playbackState() != QMediaPlayer::StoppedState;
-    m_player->stop();
+    const bool wasRunning = m_player->PlaybackState() != MediaBackend::State::Stopped;
+    m_player->Stop();
     UpdateDisplay();
-    m_player->setPosition(StartPosition());
+    m_player->SetPosition(StartPosition());
     if (wasRunning) Report(Completion::Aborted);
 }
 
 void TMyMediaPlayer::Seek(qint64 milliseconds) {
     if (!m_open) return;
-    m_player->setPosition(std::clamp<qint64>(milliseconds, 0, std::max<qint64>(0, Length())));
+    m_player->SetPosition(std::clamp<qint64>(milliseconds, 0, std::max<qint64>(0, Length())));
     UpdateDisplay();
 }
 
 TMyMediaPlayer::Mode TMyMediaPlayer::GetMode() const {
     if (!m_open) return Mode::NotReady;
-    switch (m_player->playbackState()) {
-    case QMediaPlayer::PlayingState:
+    switch (m_player->PlaybackState()) {
+    case MediaBackend::State::Playing:
         return Mode::Playing;
-    case QMediaPlayer::PausedState:
+    case MediaBackend::State::Paused:
         return Mode::Paused;
-    case QMediaPlayer::StoppedState:
+    case MediaBackend::State::Stopped:
         break;
     }
     return m_played ? Mode::Stopped : Mode::Open;
 }
 
-qint64 TMyMediaPlayer::Position() const { return m_player->position(); }
-qint64 TMyMediaPlayer::Length() const { return m_player->duration(); }
+qint64 TMyMediaPlayer::Position() const { return m_player->Position(); }
+qint64 TMyMediaPlayer::Length() const { return m_player->Duration(); }
 
 void TMyMediaPlayer::Report(Completion report) {
     if (!Notify) return;
@@ -293,7 +281,7 @@ void TMyMediaPlayer::TrackBarChanged(int value) {
     if (GetMode() == Mode::Playing || !m_trackBar) return;
     const int range = m_trackBar->maximum() - m_trackBar->minimum();
     if (range <= 0) return;
-    m_player->setPosition(qint64(double(value - m_trackBar->minimum()) / range * double(Length())));
+    m_player->SetPosition(qint64(double(value - m_trackBar->minimum()) / range * double(Length())));
     UpdateDisplay();
 }
 

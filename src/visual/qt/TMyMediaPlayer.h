@@ -1,5 +1,5 @@
 #pragma once
-// The media player of a multimedia control: Qt Multimedia's player behind a button bar
+// The media player of a multimedia control: the media engine (MediaBackend) behind a button bar
 // (play, pause, stop, next, previous, step, back), a time label and a position track bar it
 // keeps up to date from a 200 ms client of the shared timer, and a video output placed in a
 // display panel (TMedPanel). It speaks in the terms the control thinks in: open and close a
@@ -7,6 +7,7 @@
 // device error codes.
 
 #include "visual/MediaModel.h"
+#include "visual/qt/MediaBackend.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -16,10 +17,7 @@
 #include <functional>
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
 class QToolButton;
-class QVideoWidget;
 
 namespace morvell {
 
@@ -81,7 +79,7 @@ public:
     int ErrorCode() const { return m_errorCode; }
     const std::string& ErrorMessage() const { return m_errorMessage; }
 
-    QMediaPlayer* Backend() const { return m_player.get(); }
+    MediaBackend* Backend() const { return m_player.get(); }
     QToolButton* Button(int index) const;
 
 signals:
@@ -101,9 +99,7 @@ private:
     void BackendError(int error, const QString& message);
     void EnsureOutput();
 
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_audio;
-    QPointer<QVideoWidget> m_video;
+    std::unique_ptr<MediaBackend> m_player;
     QPointer<QWidget> m_display;
     QRect m_displayRect;
     QPointer<QLabel> m_timeLabel;

@@ -5,6 +5,7 @@
 #include "pagecopy/PageCopyFixture.h"
 #include "pageview/qt/TOVKpage.h"
 #include "platform/Shell.h"
+#include "support/MediaFixtures.h"
 #include "support/TestSupport.h"
 #include "visual/MediaTexts.h"
 #include "visual/qt/MediaControls.h"
@@ -29,6 +30,7 @@ namespace morvell {
 namespace {
 
 using K = TOggettiHel;
+using test::Wav;
 
 // GStreamer is the backend that plays without a sound card (its automatic sink falls back to
 // a silent one); Qt chooses the backend once, at the first player.
@@ -36,32 +38,6 @@ const bool kBackendChosen = [] {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
     return true;
 }();
-
-void PutLE(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// A mono 16-bit WAV of a 440 Hz tone.
-std::string Wav(double seconds) {
-    const int rate = 8000;
-    const int samples = static_cast<int>(seconds * rate);
-    std::string data;
-    for (int i = 0; i < samples; ++i)
-        PutLE(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))), 2);
-    std::string wav = "RIFF";
-    PutLE(wav, static_cast<std::uint32_t>(36 + data.size()), 4);
-    wav += "WAVEfmt ";
-    PutLE(wav, 16, 4);
-    PutLE(wav, 1, 2);
-    PutLE(wav, 1, 2);
-    PutLE(wav, rate, 4);
-    PutLE(wav, rate * 2, 4);
-    PutLE(wav, 2, 2);
-    PutLE(wav, 16, 2);
-    wav += "data";
-    PutLE(wav, static_cast<std::uint32_t>(data.size()), 4);
-    return wav + data;
-}
 
 // A short Ogg Theora video from GStreamer's test source; "" when gst-launch-1.0 is missing.
 std::string Video(const test::TempDir& dir, int frames = 10) {
@@ -134,7 +110,7 @@ TEST_F(MultimediaTest, ASoundPlaysThreeTimesAndStops) {
     EXPECT_EQ(m->size(), QSize(TMyyMultimedia::kIconSize, TMyyMultimedia::kIconSize));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->Player()->PlaysStarted() == 3 && !Playing(m); }, 20000))
         << m->Player()->PlaysStarted() << " plays, label " << m->InfoText();
-    EXPECT_EQ(m->Player()->Backend()->mediaStatus(), QMediaPlayer::EndOfMedia);
+    EXPECT_TRUE(m->Player()->Backend()->AtEnd());
     QTest::qWait(800);
     EXPECT_EQ(m->Player()->PlaysStarted(), 3);
     EXPECT_EQ(m->PlaysRemaining(), 0);
@@ -163,7 +139,7 @@ TEST_F(MultimediaTest, AVideoPlaysToItsEnd) {
     ASSERT_NE(m->Panel(), nullptr);
     EXPECT_EQ(m->size(), QSize(160, 120));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m->Player()->PlaysStarted() == 1 && m->Player()->Backend()->mediaStatus() == QMediaPlayer::EndOfMedia; },
+        [&] { return m->Player()->PlaysStarted() == 1 && m->Player()->Backend()->AtEnd(); },
         20000))
         << m->InfoText();
     EXPECT_GT(m->Player()->Length(), 0);
@@ -199,7 +175,7 @@ TEST_F(MultimediaTest, ModeOneStartsLaterAndNudgesThePanelFirst) {
     EXPECT_EQ(m->Panel()->height(), panelHeight);
     EXPECT_FALSE(m->StartPending());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m->Player()->Backend()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 20000));
+        [&] { return m->Player()->Backend()->AtEnd(); }, 20000));
 }
 
 TEST_F(MultimediaTest, AnEditablePageShowsTheLabelAndOpensNothing) {
@@ -210,7 +186,7 @@ TEST_F(MultimediaTest, AnEditablePageShowsTheLabelAndOpensNothing) {
     EXPECT_TRUE(m->InfoLabel()->isVisible());
     EXPECT_TRUE(m->InfoLabel()->text().startsWith(QStringLiteral("F11 per vedere Multimedia."))) << m->InfoLabel()->text().toStdString();
     EXPECT_EQ(m->Player()->GetMode(), TMyMediaPlayer::Mode::NotReady);
-    EXPECT_TRUE(m->Player()->Backend()->source().isEmpty());
+    EXPECT_TRUE(m->Player()->Backend()->File().isEmpty());
 }
 
 TEST_F(MultimediaTest, AFrameSetThatJumpsOnKeepsMediaSilent) {
