@@ -1,9 +1,10 @@
 // The reader window against Qt's own text browser, in the same run:
 //  * page change: from a queued page link to the new 50 KB page painted in the frame set, against
 //    QTextBrowser::setSource of the same text as HTML painted at the same size (goal: <= 0.5);
-//  * cold start: `morvell --snapshot` of the sample against a minimal Qt program (this one, with
-//    --peer-window) that opens a QMainWindow with a QTextBrowser showing the sample's cover page
-//    as HTML and grabs it (goal: <= 1.3x the peer's wall time).
+//  * cold start: `morvell --snapshot` of the sample against a minimal Qt program (window_peer,
+//    bench/peers/, linked against Qt Widgets and libpng only) that opens a QMainWindow with a
+//    QTextBrowser showing the sample's cover page as HTML and grabs it (goal: <= 1.3x the peer's
+//    wall time).
 // Prints both ratios after Google Benchmark's table. MORVELL_BENCH_NO_COLD_START=1 leaves the cold start out
 // (for profiling the page change alone).
 
@@ -11,7 +12,6 @@
 #include "frames/qt/TInsiemeCornici.h"
 #include "objects/TOVKoggetto.h"
 #include "pageview/qt/TOVKpage.h"
-#include "platform/qt/PngWriter.h"
 #include "shell/qt/QtServices.h"
 #include "ovkbuild/Builder.h"
 #include "ovkbuild/Manifest.h"
@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QMainWindow>
 #include <QPainter>
 #include <QProcess>
 #include <QTextBrowser>
@@ -39,7 +38,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,22 +144,6 @@ BENCHMARK(BM_QTextBrowserSetSource)->Unit(benchmark::kMillisecond);
 
 // --- cold start ---------------------------------------------------------------------------------
 
-// The peer: a main window with a text browser showing `html`, grabbed into `out` once shown.
-int PeerWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QFile file(QString::fromLocal8Bit(argv[3]));
-    if (!file.open(QIODevice::ReadOnly)) return 1;
-    QMainWindow window;
-    auto* browser = new QTextBrowser(&window);
-    browser->setHtml(QString::fromUtf8(file.readAll()));
-    window.setCentralWidget(browser);
-    window.resize(kWidth, kHeight);
-    window.show();
-    QApplication::processEvents();
-    // Written as the reader writes its snapshot, so that only the windows differ.
-    return WritePng(window.grab().toImage(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-}
-
 double ChildrenCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -201,13 +183,15 @@ double Median(std::vector<double> v) {
 void ColdStart() {
     const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
     const QString reader = buildDir + QStringLiteral("/morvell");
+    const QString peer = QCoreApplication::applicationDirPath() + QStringLiteral("/window_peer");
     const QString sample = QStringLiteral(MORVELL_SOURCE_DIR "/samples/welcome.ovk");
     // The cover page as HTML: its paragraphs as ovktool reads them.
     QProcess text;
     text.start(buildDir + QStringLiteral("/ovktool"), {QStringLiteral("text"), sample, QStringLiteral("0")});
-    if (!QFile::exists(reader) || !QFile::exists(sample) || !text.waitForFinished(30000) || text.exitCode() != 0) {
-        std::printf("cold start: skipped (needs %s, ovktool and %s)\n", reader.toLocal8Bit().constData(),
-                    sample.toLocal8Bit().constData());
+    if (!QFile::exists(reader) || !QFile::exists(peer) || !QFile::exists(sample) || !text.waitForFinished(30000) ||
+        text.exitCode() != 0) {
+        std::printf("cold start: skipped (needs %s, %s, ovktool and %s)\n", reader.toLocal8Bit().constData(),
+                    peer.toLocal8Bit().constData(), sample.toLocal8Bit().constData());
         return;
     }
     QString html = QStringLiteral("<html><body>");
@@ -226,7 +210,7 @@ void ColdStart() {
     // the file cache.
     for (int run = -1; run < kColdRuns; ++run) {
         const RunTime r = TimedRun(reader, {QStringLiteral("--new-window"), QStringLiteral("--snapshot"), png, sample});
-        const RunTime p = TimedRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--peer-window"), png, cover});
+        const RunTime p = TimedRun(peer, {png, cover});
         if (r.wall < 0 || p.wall < 0) {
             std::printf("cold start: a run failed (reader %.3f s, peer %.3f s)\n", r.wall, p.wall);
             return;
@@ -247,7 +231,6 @@ void ColdStart() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--peer-window") == 0) return PeerWindow(argc, argv);
     QApplication app(argc, argv);
     morvell::InstallQtServices(false);
     MakeInputs();
