@@ -701,7 +701,9 @@ bool TMainForm::OpenEbook(const std::string& path) {
         m_titleText = path;
         AddRecent(path);
         m_currentFile = path;
-        AddRecentDocument(path);
+        // A window only drawn into files is a picture taken for a script, not a reading: the
+        // desktop's recent documents are left alone.
+        if (!m_neverOnScreen) AddRecentDocument(path);
         // The library indexes the ebook once the reader has settled: on a start, the index
         // must not take the processor from the first page.
         QTimer::singleShot(kLibraryDelayMs, this, [path] { QueueForLibrary(path); });
