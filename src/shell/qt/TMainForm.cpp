@@ -1382,6 +1382,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
             options::WriteOption(startup_texts::kOptMainHeight, std::to_string(height()));
         }
         m_editor->SetAnimated(false);
+        // The window goes: it keeps what it shows rather than paint itself empty on the way.
+        setUpdatesEnabled(false);
         m_editor->SetMainPageNumber(-1);
         m_editor->SetReadOnly(true);
         QCoreApplication::processEvents();

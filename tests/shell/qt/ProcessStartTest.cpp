@@ -63,6 +63,8 @@ TEST(ProcessStart, SnapshotDrawsTheFirstWindowIntoAPng) {
     QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 100);
+    // A picture taken for a script is no reading: the desktop's recent documents stay as they were.
+    EXPECT_FALSE(fs::exists(home.Path() / ".local/share/recently-used.xbel"));
 }
 
 TEST(TFabout, SplashPaintsItsArtworkAndAboutClosesWithOk) {
