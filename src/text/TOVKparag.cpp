@@ -237,11 +237,16 @@ void TOVKparag::ReadRunFont(std::string_view data, std::size_t end, std::size_t&
 
 void TOVKparag::SkipTableCells(TOVKoggetto& table, TextStream& stream, std::size_t& p, std::size_t& end,
                                EmbeddedObject& entry) {
-    const std::size_t start = p;
     stream.position = p;
     // Cells cut short by the end of the text are not kept: written back in front of more
     // text they would swallow it. Writing then gives empty cells.
     bool complete = m_tableDepth < kMaxTableDepth;
+    // The cells are kept as their paragraphs write themselves, not as the bytes read: a cell's
+    // bytes read differently once a 0 byte or more text follows them (a field value cut short
+    // by the buffer end runs up to a 0 byte that follows), so copying them would not give back
+    // what was read. Written, they read back the same wherever they land, as a table
+    // control's cells do.
+    std::string cells;
     if (complete) {
         const int rows = table.Record().U8(rec::table::kRows);
         const int columns = std::min<int>(table.Record().U8(rec::table::kColumns), rec::table::kMaxColumns);
@@ -255,10 +260,12 @@ void TOVKparag::SkipTableCells(TOVKoggetto& table, TextStream& stream, std::size
                 scratch.SetTableDepth(m_tableDepth + 1);
                 const std::size_t before = stream.position;
                 const bool ended = scratch.Read(stream, false, nullptr);
+                scratch.Write(cells, 0);
                 // The objects of skipped cells stay with the page.
                 scratch.m_objects.clear();
                 if (ended) {
                     complete = stream.position >= 3 && stream.data.substr(stream.position - 3, 3) == "<T>";
+                    cells += "<T>";
                     break;
                 }
                 if (stream.position == before) {
@@ -270,7 +277,7 @@ void TOVKparag::SkipTableCells(TOVKoggetto& table, TextStream& stream, std::size
     }
     p = stream.position;
     end = stream.TextEnd();
-    if (complete) entry.cellTexts = std::string(stream.data.substr(start, p - start));
+    if (complete) entry.cellTexts = std::move(cells);
 }
 
 bool TOVKparag::Read(TextStream& stream, bool keepTables, const RemapLists* remap) {

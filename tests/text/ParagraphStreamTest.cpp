@@ -285,6 +285,37 @@ TEST_F(TableStreamTest, NestedTablesAndCellsCutShortStayInsideTheBuffer) {
     EXPECT_EQ(q.Text(), "a ");
 }
 
+TEST_F(TableStreamTest, SkippedCellsAreWrittenAsTheyReadNotAsTheBytesThatCameIn) {
+    // Texts that end at the buffer end without their 0 byte: a field cut short there is
+    // absent, while the same bytes followed by the 0 byte of a stored text run to it and
+    // swallow the rest. Kept as raw bytes, such cells changed meaning on the next read.
+    struct Case {
+        const char* name;
+        int rows, columns;
+        std::string in;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"colour cut short in a cell", 1, 1, "<Z S0 >a<$FF000001><Z S0 c><T>", "<Z S0 >a<$FF000001><Z S0 ><T>"},
+        {"as the fuzzer found it", 2, 2,
+         std::string("<Z S ><$FF0\xFF\xFF\xFF\xFF") + "1><Z S ><T><Z S ><T><Z S c><T><T>",
+         "<Z S0 ><$FF000001><Z S0 ><T><Z S0 ><T><Z S0 ><T><Z S0 ><T>"},
+        // Cells that were already in written form come back byte for byte.
+        {"written cells", 1, 2, "<Z S0 >a<$FF000001><Z S1 s12 >x<Y y1 >y<T><Z S1 >c<Z S1 >2<T>b",
+         "<Z S0 >a<$FF000001><Z S1 s12 >x<Y y1 >y<T><Z S1 >c<Z S1 >2<T>b"},
+    };
+    for (const Case& c : cases) {
+        model = std::make_unique<FakeControlModel>(&doc, &metrics);
+        objects.clear();
+        AddTable(1, c.rows, c.columns);
+        model->Load(c.in);
+        const std::string stored = model->StoredText();
+        EXPECT_EQ(stored, c.stored + '\0') << c.name;
+        model->Load(stored);
+        EXPECT_EQ(model->StoredText(), stored) << c.name;
+    }
+}
+
 TEST_F(StreamTest, ObjectHoldersGiveTheFreeObjectsAndAreWrittenFirst) {
     AddObject(5, TOggettiHel::immagineNew, 10, 10);
     AddObject(6, TOggettiHel::inputStat, 10, 10);
