@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -270,6 +271,9 @@ void TFseparato::ShowInWindow(TOVKoggetto* object, std::int32_t anchor, int kind
         TOVKset* owner = object->Document() ? object->Document() : &m_main;
         if (!LinkTo(owner->OVKFileName())) Msg().Information(wt::kCloseOthers);
         const QPoint place = pos();
+        // A window not shown yet has not placed its bars: its frame set gets the room it will
+        // have, so the page is laid out once, at the width it is shown at.
+        if (!isVisible() && layout()) layout()->activate();
         ShowPage(object);
         if (!(windowState() & Qt::WindowMaximized)) move(place);
         show();
