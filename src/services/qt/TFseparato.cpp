@@ -1,6 +1,7 @@
 #include "services/qt/TFseparato.h"
 
 #include "controls/TQzTimer.h"
+#include "controls/qt/TBackdropToolBar.h"
 #include "controls/qt/ToolbarIcons.h"
 #include "document/OVKKinds.h"
 #include "document/TOVKset.h"
@@ -88,7 +89,8 @@ TFseparato::TFseparato(TOVKset& mainDocument, QWidget* mainWindow)
             if (!m_closing && MainCommand) MainCommand(action);
         };
     };
-    m_toolbar = addToolBar(Text(wt::kToolbarMain));
+    m_toolbar = new TBackdropToolBar(Text(wt::kToolbarMain), this);
+    addToolBar(m_toolbar);
     m_toolbar->setObjectName("ToolbarFile");
     m_back = m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Back), Text(wt::kBack), this, [this] { Back(); });
     m_back->setObjectName("BPrecedente");
