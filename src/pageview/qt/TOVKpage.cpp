@@ -1,5 +1,6 @@
 #include "pageview/qt/TOVKpage.h"
 
+#include "controls/qt/TBackdropScrollBar.h"
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
 #include "objects/PageTextBox.h"
@@ -41,6 +42,8 @@ void DestroyControlOf(TOVKoggetto& object) {
 } // namespace
 
 TOVKpage::TOVKpage(QWidget* parent) : QScrollArea(parent) {
+    setVerticalScrollBar(new TBackdropScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new TBackdropScrollBar(Qt::Horizontal));
     // The box sizes itself to its text; the view scrolls over it.
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);

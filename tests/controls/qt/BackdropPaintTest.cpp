@@ -1,8 +1,10 @@
+#include "controls/qt/TBackdropScrollBar.h"
 #include "controls/qt/TBackdropToolBar.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,41 @@ TEST(TBackdropToolBar, ShowsWhatAPlainToolbarShowsWhereverItIsAndHoweverOftenItI
         ASSERT_FALSE(expected.isNull());
         // Drawing the half-transparent lines on the backdrop first and then on the window
         // rounds a little differently from drawing them on the window directly.
+        EXPECT_LE(Difference(expected, shown), 2);
+    }
+}
+
+QImage ScrollBarPixels(bool backdrop, Qt::Orientation orientation, QSize size, int maximum, int value) {
+    QWidget holder;
+    QScrollBar* bar = backdrop ? new TBackdropScrollBar(orientation, &holder) : new QScrollBar(orientation, &holder);
+    bar->setRange(0, maximum);
+    bar->setPageStep(100);
+    bar->setValue(value);
+    bar->resize(size);
+    // Away from the pointer: a bar under it is drawn hovered, never copied.
+    holder.setGeometry(QRect(QPoint(400, 400), size));
+    holder.show();
+    QApplication::processEvents();
+    return bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(TBackdropScrollBar, ShowsWhatAPlainScrollBarShowsForEveryRangeAndPlace) {
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int maximum;
+        int value;
+    };
+    // Bars of one size with another range (a longer page) or scrolled must not show the
+    // picture kept for the first one.
+    for (const Case& c : {Case{Qt::Vertical, {14, 300}, 1000, 0}, Case{Qt::Vertical, {14, 300}, 1000, 0},
+                          Case{Qt::Vertical, {14, 300}, 200, 0}, Case{Qt::Vertical, {14, 300}, 1000, 400},
+                          Case{Qt::Horizontal, {300, 14}, 1000, 0}, Case{Qt::Vertical, {14, 300}, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << ", maximum " << c.maximum
+                                        << ", value " << c.value);
+        const QImage expected = ScrollBarPixels(false, c.orientation, c.size, c.maximum, c.value);
+        const QImage shown = ScrollBarPixels(true, c.orientation, c.size, c.maximum, c.value);
+        ASSERT_FALSE(expected.isNull());
         EXPECT_LE(Difference(expected, shown), 2);
     }
 }
