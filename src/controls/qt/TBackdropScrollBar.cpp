@@ -1,9 +1,9 @@
 #include "controls/qt/TBackdropScrollBar.h"
 
+#include "controls/qt/SharedPicture.h"
+
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -40,16 +40,9 @@ void TBackdropScrollBar::paintEvent(QPaintEvent* event) {
                             .arg(option.upsideDown ? 1 : 0)
                             .arg(option.singleStep)
                             .arg(palette().cacheKey());
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap(size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
+    const QPixmap picture = SharedPicture(key, size(), ratio, [&](QPainter& painter) {
         style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-        painter.end();
-        QPixmapCache::insert(key, picture);
-    }
+    });
     QPainter(this).drawPixmap(0, 0, picture);
 }
 

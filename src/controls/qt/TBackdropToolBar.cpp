@@ -1,8 +1,8 @@
 #include "controls/qt/TBackdropToolBar.h"
 
+#include "controls/qt/SharedPicture.h"
+
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionToolBar>
 #include <QToolButton>
@@ -35,19 +35,12 @@ void TBackdropToolBar::paintEvent(QPaintEvent* event) {
                             .arg(static_cast<int>(option.positionWithinLine))
                             .arg(static_cast<int>(option.features))
                             .arg(palette().cacheKey());
-    QPixmap backdrop;
-    if (!QPixmapCache::find(key, &backdrop)) {
-        backdrop = QPixmap(size() * ratio);
-        backdrop.setDevicePixelRatio(ratio);
-        backdrop.fill(Qt::transparent);
-        QPainter painter(&backdrop);
+    const QPixmap backdrop = SharedPicture(key, size(), ratio, [&](QPainter& painter) {
         style->drawControl(QStyle::CE_ToolBar, &option, &painter, this);
         QStyleOptionToolBar handle = option;
         handle.rect = style->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
         if (handle.rect.isValid()) style->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &handle, &painter, this);
-        painter.end();
-        QPixmapCache::insert(key, backdrop);
-    }
+    });
     QPainter(this).drawPixmap(0, 0, backdrop);
 }
 

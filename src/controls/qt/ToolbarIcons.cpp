@@ -1,10 +1,11 @@
 #include "controls/qt/ToolbarIcons.h"
 
+#include "controls/qt/SharedPicture.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPixmapCache>
 
 namespace morvell {
 
@@ -118,16 +119,8 @@ public:
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(static_cast<int>(mode));
-        QPixmap pixmap;
-        if (QPixmapCache::find(key, &pixmap)) return pixmap;
-        pixmap = QPixmap(size);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter painter(&pixmap);
-            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        }
-        QPixmapCache::insert(key, pixmap);
-        return pixmap;
+        return SharedPicture(key, size, 1.0,
+                             [&](QPainter& painter) { paint(&painter, QRect(QPoint(0, 0), size), mode, state); });
     }
     QIconEngine* clone() const override { return new ShapeIconEngine(m_kind); }
     QString key() const override { return QStringLiteral("morvell-toolbar"); }
