@@ -147,11 +147,12 @@ bool TOVKpage::SettleViewport() {
 
 TOVKtesto* TOVKpage::SetPage(TOVKtesto* page) {
     if (m_viewList) m_viewNumber = m_viewList->Add(this);
-    const bool reservedBar = SettleViewport();
     // A page shown over another without Clear: the lists point at the old box's objects,
     // which go with that box. Let them go now instead of keeping pointers to freed objects.
     if (m_box) ReleaseShownObjects();
     m_box = nullptr;
+    // After the old box went, so that it is not laid out again at the new size first.
+    const bool reservedBar = SettleViewport();
     if (page && page->Registered()) {
         m_pageBeingBuilt = page;
         m_displayCopy = MakeDisplayCopy(*page, 0, nullptr, nullptr);
