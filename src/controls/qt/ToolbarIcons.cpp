@@ -1,5 +1,7 @@
 #include "controls/qt/ToolbarIcons.h"
 
+#include "controls/qt/SharedPicture.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,11 +112,15 @@ public:
         painter->restore();
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
+        // Every window's toolbar asks for the same few pictures each time it paints: each is
+        // drawn once per process and then shared.
+        const QString key = QStringLiteral("morvell-toolbar-%1-%2x%3-%4")
+                                .arg(static_cast<int>(m_kind))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(static_cast<int>(mode));
+        return SharedPicture(key, size, 1.0,
+                             [&](QPainter& painter) { paint(&painter, QRect(QPoint(0, 0), size), mode, state); });
     }
     QIconEngine* clone() const override { return new ShapeIconEngine(m_kind); }
     QString key() const override { return QStringLiteral("morvell-toolbar"); }

@@ -6,7 +6,11 @@
 
 namespace morvell {
 
-TOVKFramePanel::TOVKFramePanel(QWidget* parent) : QWidget(parent) {}
+TOVKFramePanel::TOVKFramePanel(QWidget* parent) : QWidget(parent) {
+    // The panel paints every pixel of itself: the window need not clear what lies under it
+    // first, which on a new window's first paint is most of the window.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 TOVKFramePanel::~TOVKFramePanel() = default;
 

@@ -1,5 +1,6 @@
 #include "pageview/qt/TOVKpage.h"
 
+#include "controls/qt/TBackdropScrollBar.h"
 #include "document/TOVKset.h"
 #include "objects/PageCopy.h"
 #include "objects/PageTextBox.h"
@@ -14,8 +15,10 @@
 #include "text/ParagraphStream.h"
 #include "text/TOVKparag.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -39,6 +42,8 @@ void DestroyControlOf(TOVKoggetto& object) {
 } // namespace
 
 TOVKpage::TOVKpage(QWidget* parent) : QScrollArea(parent) {
+    setVerticalScrollBar(new TBackdropScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new TBackdropScrollBar(Qt::Horizontal));
     // The box sizes itself to its text; the view scrolls over it.
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
@@ -124,12 +129,30 @@ void TOVKpage::ShowBackground(TOVKtesto* page) {
     m_placeholder->repaint();
 }
 
+bool TOVKpage::SettleViewport() {
+    // A view made in a frame that is not shown yet has its size, but its viewport keeps its
+    // first small one until the view is shown: a page read now would be laid out at that width,
+    // a horizontal bar would come up for it, and the page would be laid out again once shown.
+    if (!testAttribute(Qt::WA_PendingResizeEvent)) return false;
+    // A page is most often longer than its view, so it is laid out beside the vertical bar; a
+    // page that turns out to fit is laid out again without it, which costs little.
+    const bool reserve = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !m_showFramesOnly &&
+                         verticalScrollBar()->maximum() <= verticalScrollBar()->minimum();
+    if (reserve) verticalScrollBar()->setRange(0, 1);
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent settle(size(), QSize());
+    QCoreApplication::sendEvent(this, &settle);
+    return reserve;
+}
+
 TOVKtesto* TOVKpage::SetPage(TOVKtesto* page) {
     if (m_viewList) m_viewNumber = m_viewList->Add(this);
     // A page shown over another without Clear: the lists point at the old box's objects,
     // which go with that box. Let them go now instead of keeping pointers to freed objects.
     if (m_box) ReleaseShownObjects();
     m_box = nullptr;
+    // After the old box went, so that it is not laid out again at the new size first.
+    const bool reservedBar = SettleViewport();
     if (page && page->Registered()) {
         m_pageBeingBuilt = page;
         m_displayCopy = MakeDisplayCopy(*page, 0, nullptr, nullptr);
@@ -166,6 +189,12 @@ TOVKtesto* TOVKpage::SetPage(TOVKtesto* page) {
             verticalScrollBar()->setValue(0);
         }
         RunAutomaticLinks();
+    }
+    if (reservedBar && (!m_box || verticalScrollBar()->maximum() <= verticalScrollBar()->minimum())) {
+        // The page fits: the viewport takes back the bar's room and the page its width.
+        verticalScrollBar()->setRange(0, 0);
+        QResizeEvent settle(size(), size());
+        QCoreApplication::sendEvent(this, &settle);
     }
     delete m_placeholder;
     m_placeholder = nullptr;

@@ -161,6 +161,9 @@ protected:
 private:
     void ApplyScrollBarMode();
     void ApplyScrollRanges();
+    // Has a view that is not shown yet lay out its viewport at the size it was given; true
+    // when room was kept for a vertical scroll bar the page may turn out not to need.
+    bool SettleViewport();
     void DeliverLink(const TBoxLink& link);
 
     TOVKundoIndiciList<QWidget> m_controls;

@@ -1,6 +1,7 @@
 #include "services/qt/TFseparato.h"
 
 #include "controls/TQzTimer.h"
+#include "controls/qt/TBackdropToolBar.h"
 #include "controls/qt/ToolbarIcons.h"
 #include "document/OVKKinds.h"
 #include "document/TOVKset.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -87,7 +89,8 @@ TFseparato::TFseparato(TOVKset& mainDocument, QWidget* mainWindow)
             if (!m_closing && MainCommand) MainCommand(action);
         };
     };
-    m_toolbar = addToolBar(Text(wt::kToolbarMain));
+    m_toolbar = new TBackdropToolBar(Text(wt::kToolbarMain), this);
+    addToolBar(m_toolbar);
     m_toolbar->setObjectName("ToolbarFile");
     m_back = m_toolbar->addAction(MakeToolbarIcon(ToolbarIcon::Back), Text(wt::kBack), this, [this] { Back(); });
     m_back->setObjectName("BPrecedente");
@@ -113,15 +116,8 @@ TFseparato::TFseparato(TOVKset& mainDocument, QWidget* mainWindow)
                                             this, command("ActionSearchKeyword"));
     keyword->setObjectName("CercaKeyButton");
     keyword->setVisible(false);
-    m_historyBar = addToolBar(Text(wt::kToolbarHistory));
-    m_historyBar->setObjectName("ToolbarHistory");
-    m_historyCombo = new QComboBox(m_historyBar);
-    m_historyCombo->setObjectName("HistoryCombo");
-    m_historyCombo->setToolTip(Text(wt::kUrl));
-    m_historyCombo->setMinimumContentsLength(30);
-    m_historyBar->addWidget(m_historyCombo);
-    connect(m_historyCombo, &QComboBox::activated, this, [this](int index) { GoToEntry(index); });
-    m_historyBar->hide(); // shown when a window's settings ask for it
+    // The history bar is made the first time a window's settings ask for it: most windows never
+    // show it, and a second toolbar with its combo is a good part of a new window's making.
 
     QMenu* file = menuBar()->addMenu(Text(wt::kMenuFile));
     file->addAction(Text(wt::kPrinterSetup), this, command("ActionPrinterSetup"));
@@ -150,9 +146,34 @@ TFseparato::~TFseparato() {
 }
 
 TOVKset* TFseparato::ShownDocument() const { return m_frames->LinkedOVKset(); }
+
+namespace {
+
+QString EntryText(const TFseparato::HistoryEntry& entry) {
+    return QStringLiteral("vosk://%1|%2").arg(QString::fromStdString(entry.path)).arg(entry.page);
+}
+
+} // namespace
+
+QToolBar* TFseparato::HistoryBar() {
+    if (m_historyBar) return m_historyBar;
+    m_historyBar = addToolBar(Text(wt::kToolbarHistory));
+    m_historyBar->setObjectName("ToolbarHistory");
+    m_historyCombo = new QComboBox(m_historyBar);
+    m_historyCombo->setObjectName("HistoryCombo");
+    m_historyCombo->setToolTip(Text(wt::kUrl));
+    m_historyCombo->setMinimumContentsLength(30);
+    for (const HistoryEntry& entry : m_history) m_historyCombo->addItem(EntryText(entry));
+    m_historyCombo->setCurrentIndex(m_historyIndex);
+    m_historyBar->addWidget(m_historyCombo);
+    connect(m_historyCombo, &QComboBox::activated, this, [this](int index) { GoToEntry(index); });
+    return m_historyBar;
+}
+
 void TFseparato::SetBarsVisible(bool bars, bool history, bool menu, bool status, bool toolbar) {
     m_toolbar->setVisible(bars && toolbar);
-    m_historyBar->setVisible(bars && history);
+    if (bars && history) HistoryBar()->show();
+    else if (m_historyBar) m_historyBar->hide();
     menuBar()->setVisible(menu);
     statusBar()->setVisible(status);
 }
@@ -241,7 +262,10 @@ void TFseparato::ShowInWindow(TOVKoggetto* object, std::int32_t anchor, int kind
     m_pendingAnchor = -1;
     if (kind != 3) m_mode = static_cast<Mode>(std::clamp(kind, 0, 2));
     if (kind == 0 && !(windowState() & Qt::WindowMaximized) && m_mainWindow) resize(m_mainWindow->size());
-    if (kind == 1 || kind == 2) m_toolbar->hide(), m_historyBar->hide();
+    if (kind == 1 || kind == 2) {
+        m_toolbar->hide();
+        if (m_historyBar) m_historyBar->hide();
+    }
     if (kind == 2) setWindowFlag(Qt::FramelessWindowHint, true);
     if (option == 0) m_frames->SetShowNested(false);
     else if (option == 1) m_frames->SetShowNested(true);
@@ -249,6 +273,9 @@ void TFseparato::ShowInWindow(TOVKoggetto* object, std::int32_t anchor, int kind
         TOVKset* owner = object->Document() ? object->Document() : &m_main;
         if (!LinkTo(owner->OVKFileName())) Msg().Information(wt::kCloseOthers);
         const QPoint place = pos();
+        // A window not shown yet has not placed its bars: its frame set gets the room it will
+        // have, so the page is laid out once, at the width it is shown at.
+        if (!isVisible() && layout()) layout()->activate();
         ShowPage(object);
         if (!(windowState() & Qt::WindowMaximized)) move(place);
         show();
@@ -480,11 +507,11 @@ void TFseparato::PageChanged() {
         if (selected.page == page && selected.path == entry.path) return;
     }
     m_history.insert(m_history.begin() + (m_historyIndex + 1), entry);
-    m_historyCombo->insertItem(m_historyIndex + 1, QStringLiteral("vosk://%1|%2")
-                                                       .arg(QString::fromStdString(entry.path))
-                                                       .arg(page));
     ++m_historyIndex;
-    m_historyCombo->setCurrentIndex(m_historyIndex);
+    if (m_historyCombo) {
+        m_historyCombo->insertItem(m_historyIndex, EntryText(entry));
+        m_historyCombo->setCurrentIndex(m_historyIndex);
+    }
     m_back->setEnabled(m_historyIndex > 0);
     m_forward->setEnabled(m_historyIndex + 1 < static_cast<int>(m_history.size()));
 }
@@ -495,7 +522,7 @@ void TFseparato::GoToEntry(int index) {
     m_historyIndex = index;
     const HistoryEntry entry = m_history[static_cast<std::size_t>(index)];
     if (LinkTo(entry.path)) m_frames->SetMainPageNumber(entry.page);
-    m_historyCombo->setCurrentIndex(index);
+    if (m_historyCombo) m_historyCombo->setCurrentIndex(index);
     m_back->setEnabled(index > 0);
     m_forward->setEnabled(index + 1 < static_cast<int>(m_history.size()));
     m_walking = false;

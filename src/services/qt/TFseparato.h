@@ -117,14 +117,16 @@ private:
     void PageChanged();
     void GoToEntry(int index);
     void SetBarsVisible(bool bars, bool history, bool menu, bool status, bool toolbar);
+    // The history bar with its combo, made on first use.
+    QToolBar* HistoryBar();
 
     TOVKset& m_main;
     std::unique_ptr<TOVKset> m_own; // another ebook than the main window's
     QWidget* m_mainWindow;
     TInsiemeCornici* m_frames = nullptr;
     QToolBar* m_toolbar = nullptr;
-    QToolBar* m_historyBar = nullptr;
-    QComboBox* m_historyCombo = nullptr;
+    QToolBar* m_historyBar = nullptr;    // null until first shown
+    QComboBox* m_historyCombo = nullptr; // lives in m_historyBar
     QAction* m_back = nullptr;
     QAction* m_forward = nullptr;
     std::string m_name;
