@@ -149,9 +149,16 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
         };
         if (const auto plain = m_measurer.Plain(m_font, text)) {
             const QPointF shift = start(*plain->font, true);
+            // Grown once per word and written in place: appending glyph by glyph checks each
+            // time whether the list is shared.
+            const qsizetype at = m_pendingGlyphs.size();
+            m_pendingGlyphs.resize(at + plain->count);
+            m_pendingPositions.resize(at + plain->count);
+            quint32* glyphs = m_pendingGlyphs.data() + at;
+            QPointF* positions = m_pendingPositions.data() + at;
             for (qsizetype i = 0; i < plain->count; ++i) {
-                m_pendingGlyphs.push_back(plain->glyphs[i]);
-                m_pendingPositions.push_back(QPointF(plain->x[i] + shift.x(), shift.y()));
+                glyphs[i] = plain->glyphs[i];
+                positions[i] = QPointF(plain->x[i] + shift.x(), shift.y());
             }
             return width;
         }
