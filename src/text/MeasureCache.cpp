@@ -41,6 +41,7 @@ void MeasureCache::SetTarget(Measurer* target) {
 void MeasureCache::Clear() {
     m_fonts.clear();
     m_last = nullptr;
+    ++m_generation;
 }
 
 MeasureCache::FontEntry* MeasureCache::Select(const FontSpec& font) {
@@ -49,7 +50,10 @@ MeasureCache::FontEntry* MeasureCache::Select(const FontSpec& font) {
     for (auto& e : m_fonts)
         if (SameMeasure(e->m_font, font)) return m_last = e.get();
     // A text with ever new fonts must not grow the cache without bound.
-    if (m_fonts.size() >= kMaxFonts) m_fonts.erase(m_fonts.begin(), m_fonts.begin() + kMaxFonts / 2);
+    if (m_fonts.size() >= kMaxFonts) {
+        m_fonts.erase(m_fonts.begin(), m_fonts.begin() + kMaxFonts / 2);
+        ++m_generation;
+    }
     auto entry = std::make_unique<FontEntry>();
     entry->m_font = font;
     entry->m_font.colour = 0;

@@ -48,6 +48,9 @@ public:
 
     // The entry for `font` (colour ignored); nullptr without a target.
     FontEntry* Select(const FontSpec& font);
+    // Changes whenever entries may have been destroyed (fonts evicted, Clear, a new target): a
+    // caller that keeps an entry past the next Select uses it only while this is unchanged.
+    std::uint64_t Generation() const { return m_generation; }
 
     FontMetrics Metrics(const FontSpec& font) override;
     int Extent(const FontSpec& font, std::string_view text) override;
@@ -57,6 +60,7 @@ private:
     Measurer* m_target;
     std::vector<std::unique_ptr<FontEntry>> m_fonts;
     FontEntry* m_last = nullptr;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace morvell

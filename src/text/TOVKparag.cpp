@@ -19,6 +19,8 @@ using namespace paragraphstream;
 namespace {
 
 constexpr std::size_t kNpos = std::string_view::npos;
+// The most characters room is made for before a paragraph is read; longer ones grow as they go.
+constexpr std::size_t kReserveCharacters = 1 << 14;
 
 std::size_t FindByte(std::string_view data, char c, std::size_t from, std::size_t end) {
     if (from >= end) return kNpos;
@@ -132,6 +134,7 @@ void TOVKparag::Reset() {
 void TOVKparag::SetCurrentFont(const TMyFont& font) {
     m_currentFont = font;
     m_currentSpec = font.Zoomed(m_owner ? m_owner->Zoom() : 10);
+    m_measureEntry = nullptr;
     const FontMetrics metrics = m_owner ? m_owner->Measure().Metrics(m_currentSpec) : FontMetrics{};
     m_currentHeight = metrics.height;
     m_currentAscent = metrics.ascent;
@@ -153,8 +156,13 @@ void TOVKparag::EnterLink() { SetCurrentFont(LinkFont(m_scratchFont.Font())); }
 
 int TOVKparag::MeasureCharacter(char c, int previous) {
     if (!m_owner) return 0;
-    MeasureCache::FontEntry* entry = m_owner->Measure().Select(m_currentSpec);
-    return entry ? entry->CharWidth(previous, static_cast<std::uint8_t>(c)) : 0;
+    if (!m_measureEntry || m_measureGeneration != m_measureCache->Generation()) {
+        m_measureCache = &m_owner->Measure();
+        m_measureEntry = m_measureCache->Select(m_currentSpec);
+        m_measureGeneration = m_measureCache->Generation();
+        if (!m_measureEntry) return 0;
+    }
+    return m_measureEntry->CharWidth(previous, static_cast<std::uint8_t>(c));
 }
 
 void TOVKparag::AddCharacter(char c, bool objectSpace) {
@@ -317,6 +325,12 @@ bool TOVKparag::Read(TextStream& stream, bool keepTables, const RemapLists* rema
 
     bool textEnded = true;
     if (SkipPastClose(data, end, p)) {
+        // A paragraph has at most a character per byte up to the next paragraph tag: making
+        // room for them at once saves copying the lists at every doubling on the way there.
+        const std::size_t next = data.substr(0, end).find("<Z", p);
+        const std::size_t room = std::min((next == kNpos ? end : next) - p, kReserveCharacters);
+        m_text.reserve(room);
+        m_chars.reserve(room + 1);
         bool stop = false;
         while (!stop && p < end) {
             const char c = data[p];

@@ -3,10 +3,11 @@
 // its embedded objects, its style with this paragraph's overrides, and the lines layout made
 // of it. It reads itself from the paragraph stream and writes itself back.
 
+#include "device/Coordinates.h"
 #include "objects/TMyFont.h"
 #include "objects/TOVKFontStyle.h"
 #include "objects/TOVKParaStyle.h"
-#include "device/Coordinates.h"
+#include "text/MeasureCache.h"
 #include "text/ParagraphStream.h"
 #include "text/TCharInfo.h"
 #include "text/TOVKline.h"
@@ -122,6 +123,12 @@ private:
     int m_currentAscent = 0;
     std::uint32_t m_link = kNoLink;
     int m_previous = -1;
+    // The current font's widths in the owner's cache, kept from one character to the next:
+    // a paragraph is mostly one font, and comparing it again for every character costs more
+    // than the width look-up itself. Valid while the cache's generation is unchanged.
+    MeasureCache* m_measureCache = nullptr;
+    MeasureCache::FontEntry* m_measureEntry = nullptr;
+    std::uint64_t m_measureGeneration = 0;
 };
 
 } // namespace morvell

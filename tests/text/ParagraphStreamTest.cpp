@@ -360,6 +360,31 @@ TEST_F(StreamTest, MeasuringUsesZoomVerticalPositionLinkSizeAndThePairRule) {
     EXPECT_EQ(Load("<Z S0 S0 ><$00000001>x").Chars()[0].Advance, 6);
 }
 
+// Sizing an embedded object may measure other fonts through the paragraph's own cache, enough
+// of them to push the paragraph's font out: the characters after the object are still
+// measured in their font (and from no freed entry, which the sanitizer build would see).
+TEST_F(StreamTest, CharactersAfterAnObjectThatCrowdedOutTheirFontAreMeasuredInIt) {
+    struct FontHungry : FakeControlModel {
+        using FakeControlModel::FakeControlModel;
+        VisualSize ObjectSize(TOVKoggetto&, int) override {
+            for (int size = 11; size < 211; ++size) {
+                FontSpec other;
+                other.size = size;
+                Measure().Select(other);
+            }
+            return {20, 10};
+        }
+    } hungry(&doc, &metrics);
+    const std::unique_ptr<TOVKoggetto> picture = TOVKoggetto::Create(TOggettiHel::immagineNew);
+    hungry.AddPageObject(1, picture.get());
+    hungry.Load("<Z S0 >ab<$FF000001>cd");
+    const auto& c = hungry.Paragraphs()[0]->Chars();
+    ASSERT_GE(c.size(), 5u);
+    EXPECT_EQ(c[2].Advance, 20);
+    EXPECT_EQ(c[3].Advance, 6);
+    EXPECT_EQ(c[4].Advance, 6);
+}
+
 TEST_F(StreamTest, MegabyteParagraphWithoutSpaceAndLongTagRunsStayLinear) {
     std::string big = "<Z S0 >" + std::string(1 << 20, 'x');
     for (int i = 0; i < 100000; ++i) big += "<Y s11 ><$00000001><%><Q>";

@@ -88,7 +88,8 @@ void QtCanvas::Flush() {
     m_pending.setGlyphIndexes(m_pendingGlyphs);
     m_pending.setPositions(m_pendingPositions);
     const QPen& pen = m_painter.pen();
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != m_pendingColour)
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.color() != m_pendingColour)
         m_painter.setPen(m_pendingColour);
     m_painter.drawGlyphRun(m_pendingOrigin, m_pending);
     m_pendingGlyphs.clear();
@@ -127,23 +128,46 @@ int QtCanvas::TextOut(int x, int y, std::string_view text) {
     // Callers place the top of the text cell; the glyphs are placed at the baseline.
     const QPointF baseline(x, WideCoord{y} + metrics.ascent);
     if (m_joinWords && !marks) {
-        const std::vector<QGlyphRun>& runs = m_measurer.GlyphRuns(m_font, text);
-        // Words of one font join; a word that needed fallback fonts is drawn as it is. The
-        // font is compared by its description: asking a glyph run for its font makes one.
-        if (runs.size() == 1) {
+        // Words of one font join, and lines join too: every glyph keeps its own position, and
+        // a PDF writes a text object's set-up once for all of them instead of once per line.
+        // A plain word is drawn in its font's own glyphs, so its description tells the font;
+        // a word laid out may have been given a fallback font for all of its characters.
+        auto start = [&](const QRawFont& font, bool plain) {
             const bool joins = !m_pendingGlyphs.isEmpty() && m_pendingFont == m_font &&
-                               m_pendingColour == colour && m_pendingOrigin.y() == baseline.y();
+                               m_pendingColour == colour && m_pendingPlain == plain &&
+                               (plain || m_pending.rawFont() == font);
             if (!joins) {
                 Flush();
                 m_pending = QGlyphRun();
-                m_pending.setRawFont(runs.front().rawFont());
+                m_pending.setRawFont(font);
+                m_pendingPlain = plain;
                 m_pendingFont = m_font;
                 m_pendingOrigin = baseline;
                 m_pendingColour = colour;
             }
-            const double shift = baseline.x() - m_pendingOrigin.x();
+            return baseline - m_pendingOrigin;
+        };
+        if (const auto plain = m_measurer.Plain(m_font, text)) {
+            const QPointF shift = start(*plain->font, true);
+            // Grown once per word and written in place: appending glyph by glyph checks each
+            // time whether the list is shared.
+            const qsizetype at = m_pendingGlyphs.size();
+            m_pendingGlyphs.resize(at + plain->count);
+            m_pendingPositions.resize(at + plain->count);
+            quint32* glyphs = m_pendingGlyphs.data() + at;
+            QPointF* positions = m_pendingPositions.data() + at;
+            for (qsizetype i = 0; i < plain->count; ++i) {
+                glyphs[i] = plain->glyphs[i];
+                positions[i] = QPointF(plain->x[i] + shift.x(), shift.y());
+            }
+            return width;
+        }
+        // A word that needed fallback fonts is drawn as it is.
+        const std::vector<QGlyphRun>& runs = m_measurer.GlyphRuns(m_font, text);
+        if (runs.size() == 1) {
+            const QPointF shift = start(runs.front().rawFont(), false);
             m_pendingGlyphs += runs.front().glyphIndexes();
-            for (const QPointF& p : runs.front().positions()) m_pendingPositions.push_back(QPointF(p.x() + shift, p.y()));
+            for (const QPointF& p : runs.front().positions()) m_pendingPositions.push_back(p + shift);
             return width;
         }
     }

@@ -48,9 +48,10 @@ public:
     // Whether words may be drawn from the measurer's cached images (the default) where those
     // give the pixels drawing the glyphs would; off, every word's glyphs are drawn.
     void SetWordImages(bool on) { m_wordImages = on; }
-    // Whether the words of one line (same font, colour and baseline) are joined into one glyph
-    // run before they reach the painter: a PDF then holds one text object per line instead of
-    // one per word. Drawing that is not text, and Flush, hand the joined run over.
+    // Whether consecutive words of one font and colour, on one line or on several, are joined
+    // into one glyph run before they reach the painter: a PDF then holds one text object per
+    // stretch of one look instead of one per word. Drawing that is not text, and Flush, hand
+    // the joined run over.
     void SetJoinWords(bool on);
     void Flush();
 
@@ -68,6 +69,7 @@ private:
     QGlyphRun m_pending;
     QVector<quint32> m_pendingGlyphs;
     QVector<QPointF> m_pendingPositions;
+    bool m_pendingPlain = false; // the glyphs are the font's own (QtMeasurer::Plain)
     FontSpec m_pendingFont;
     QPointF m_pendingOrigin;
     QColor m_pendingColour;

@@ -43,7 +43,7 @@ QtMeasurer::FontEntry& QtMeasurer::Entry(const FontSpec& fontSpec) {
     if (it != m_fonts.end()) return *(m_last = it->get());
     if (m_fonts.size() >= kMaxFonts) {
         // m_last may be the oldest font: never keep a pointer to an erased entry.
-        for (const auto& [bytes, run] : m_fonts.front()->runs)
+        for (const auto& run : m_fonts.front()->runs)
             for (const auto& [colour, ink] : run->inks)
                 m_inkBytes -= static_cast<std::size_t>(ink.image.sizeInBytes());
         m_fonts.erase(m_fonts.begin());
@@ -110,26 +110,63 @@ int QtMeasurer::Extent(const FontSpec& font, std::string_view text) {
     return run.extent;
 }
 
-QtMeasurer::Run& QtMeasurer::RunOf(FontEntry& e, std::string_view bytes) {
-    if (e.lastRun && *e.lastKey == bytes) return *e.lastRun;
-    auto it = e.runs.find(bytes);
-    if (it == e.runs.end()) {
-        if (e.runs.size() >= kMaxRuns) {
-            for (const auto& [key, run] : e.runs)
-                for (const auto& [colour, ink] : run->inks)
-                    m_inkBytes -= static_cast<std::size_t>(ink.image.sizeInBytes());
-            e.runs.clear();
-        }
-        it = e.runs.emplace(std::string(bytes), std::make_unique<Run>()).first;
+QtMeasurer::Run* QtMeasurer::RunTable::Find(std::string_view bytes, std::size_t hash) const {
+    if (m_slots.empty()) return nullptr;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Run* run = m_slots[i];
+        if (!run) return nullptr;
+        if (run->hash == hash && run->key == bytes) return run;
     }
-    e.lastKey = &it->first;
-    e.lastRun = it->second.get();
-    return *it->second;
+}
+
+QtMeasurer::Run& QtMeasurer::RunTable::Insert(std::string_view bytes, std::size_t hash) {
+    if (2 * (m_runs.size() + 1) > m_slots.size()) {
+        // Grow to keep probes short; the runs stay where they are.
+        m_slots.assign(std::max<std::size_t>(64, 2 * m_slots.size()), nullptr);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const auto& run : m_runs) {
+            std::size_t i = run->hash & mask;
+            while (m_slots[i]) i = (i + 1) & mask;
+            m_slots[i] = run.get();
+        }
+    }
+    auto run = std::make_unique<Run>();
+    run->key = std::string(bytes);
+    run->hash = hash;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i]) i = (i + 1) & mask;
+    m_slots[i] = run.get();
+    m_runs.push_back(std::move(run));
+    return *m_runs.back();
+}
+
+void QtMeasurer::RunTable::Clear() {
+    m_runs.clear();
+    m_slots.clear();
+}
+
+QtMeasurer::Run& QtMeasurer::RunOf(FontEntry& e, std::string_view bytes) {
+    if (e.lastRun && e.lastRun->key == bytes) return *e.lastRun;
+    const std::size_t hash = std::hash<std::string_view>{}(bytes);
+    Run* run = e.runs.Find(bytes, hash);
+    if (!run) {
+        if (e.runs.Size() >= kMaxRuns) {
+            for (const auto& known : e.runs)
+                for (const auto& [colour, ink] : known->inks)
+                    m_inkBytes -= static_cast<std::size_t>(ink.image.sizeInBytes());
+            e.runs.Clear();
+        }
+        run = &e.runs.Insert(bytes, hash);
+    }
+    e.lastRun = run;
+    return *run;
 }
 
 void QtMeasurer::DropInks() {
     for (auto& entry : m_fonts)
-        for (auto& [key, run] : entry->runs) run->inks.clear();
+        for (const auto& run : entry->runs) run->inks.clear();
     m_inkBytes = 0;
 }
 
@@ -156,6 +193,11 @@ bool QtMeasurer::ShapeDirectly(FontEntry& e, std::string_view bytes, Run& known)
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     known.glyphs.push_back(std::move(run));
+    known.plainGlyphs.clear();
+    known.plainGlyphs.append(glyphs.constData(), glyphs.size());
+    known.plainX.clear();
+    for (const QPointF& p : positions) known.plainX.push_back(p.x());
+    known.plain = true;
     if (known.extent < 0) known.extent = qRound(x);
     known.shaped = true;
     return true;
@@ -187,6 +229,18 @@ const std::vector<QGlyphRun>& QtMeasurer::GlyphRuns(const FontSpec& font, std::s
     }
     known.shaped = true;
     return known.glyphs;
+}
+
+std::optional<QtMeasurer::PlainRun> QtMeasurer::Plain(const FontSpec& font, std::string_view bytes) {
+    if (!m_device) return std::nullopt;
+    FontEntry& e = Entry(font);
+    Run* run = &RunOf(e, bytes);
+    if (!run->shaped) {
+        GlyphRuns(font, bytes);
+        run = &RunOf(e, bytes);
+    }
+    if (!run->plain) return std::nullopt;
+    return PlainRun{e.raw.get(), run->plainGlyphs.data(), run->plainX.data(), run->plainGlyphs.size()};
 }
 
 namespace {

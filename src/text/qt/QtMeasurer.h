@@ -11,14 +11,16 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QImage>
 #include <QPoint>
+#include <QRawFont>
 #include <QRgb>
+#include <QVarLengthArray>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,25 +76,58 @@ public:
     // Bytes of word images kept now, over all fonts.
     std::size_t WordInkBytes() const { return m_inkBytes; }
 
+    // A run a printer's font draws alone, without a text layout: its glyphs and their x
+    // offsets from the run's start on the baseline, for joining words into longer runs without
+    // going through a QGlyphRun per word. Null for a measurer that is not a printer's, or a
+    // run that needs a layout (fallback fonts, Wingdings). Valid until the next call for any
+    // font.
+    struct PlainRun {
+        const QRawFont* font;
+        const quint32* glyphs;
+        const qreal* x;
+        qsizetype count;
+    };
+    std::optional<PlainRun> Plain(const FontSpec& font, std::string_view bytes);
+
     // Fonts taller than this are drawn glyph by glyph.
     static constexpr int kMaxInkHeight = 128;
     // Nor is a run whose image before trimming would exceed this many pixels.
     static constexpr int kMaxInkPixels = 256 * 1024;
 
 private:
-    struct StringHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    template <typename T> using RunMap = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
     // What is known of one run of text in one font: a paint asks for its width, then its
     // image (or glyphs) right after, so all of it sits behind one look-up.
     struct Run {
+        std::string key;
+        std::size_t hash = 0;
         int extent = -1; // -1 until measured
         bool shaped = false;
+        bool plain = false; // plainGlyphs and plainX hold the run (printing)
         std::vector<QGlyphRun> glyphs;
+        // A printed word's glyphs once more, beside its key: joining it to a line then reads
+        // nothing outside the run. Words seldom have more glyphs than are kept in place.
+        QVarLengthArray<quint32, 16> plainGlyphs;
+        QVarLengthArray<qreal, 16> plainX;
         // One image per colour it was drawn in (almost always one).
         std::vector<std::pair<QRgb, Ink>> inks;
+    };
+    // The runs of one font by their bytes. Open addressing over a power-of-two table kept at
+    // most half full: a paint looks up every word it draws, and here that costs a hash, a mask
+    // and mostly one probe, where a node map divides by a prime and follows two pointers
+    // before it reaches the run.
+    class RunTable {
+    public:
+        Run* Find(std::string_view bytes, std::size_t hash) const;
+        // `bytes` must not be in the table yet.
+        Run& Insert(std::string_view bytes, std::size_t hash);
+        void Clear();
+        std::size_t Size() const { return m_runs.size(); }
+        auto begin() const { return m_runs.begin(); }
+        auto end() const { return m_runs.end(); }
+
+    private:
+        std::vector<std::unique_ptr<Run>> m_runs;
+        std::vector<Run*> m_slots; // null = free
     };
     struct FontEntry {
         std::string name;
@@ -106,12 +141,9 @@ private:
         // Pairs are what layout measures (a few hundred per font); kept apart from the runs a
         // paint draws, so that measuring a new text never pushes the words' images out.
         std::unordered_map<std::uint16_t, int> pairs;
-        // The runs live beside the map, whose nodes then hold little more than the key and its
-        // hash: a look-up touches fewer cache lines, and a paint looks up every word it draws.
-        RunMap<std::unique_ptr<Run>> runs;
-        // The run looked up last (its key lives in the map's node): a word is measured and
-        // drawn by consecutive calls, which then find it without hashing again.
-        const std::string* lastKey = nullptr;
+        RunTable runs;
+        // The run looked up last: a word is measured and drawn by consecutive calls, which then
+        // find it without hashing again.
         Run* lastRun = nullptr;
         // Whether the font draws subpixel glyphs on widgets: -1 until a paint on a widget asked.
         int subpixelOnWidgets = -1;

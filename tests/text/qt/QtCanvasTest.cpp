@@ -354,6 +354,44 @@ TEST_F(CanvasTest, ScaledPaintersDrawTheGlyphsThemselves) {
     EXPECT_EQ(direct, viaCanvas);
 }
 
+// A printer joins words into longer glyph runs, across lines too; every glyph must still land
+// where drawing word by word puts it, each word in its own colour, and text drawn after a fill
+// must still cover it. Compared on images, where the joined run is drawn by the raster engine;
+// a measurer given the image as its device takes glyphs straight from the font, as a
+// printer's does.
+TEST_F(CanvasTest, JoinedWordsDrawWhatWordByWordDraws) {
+    constexpr std::uint32_t kRed = 0x000000FF, kBlue = 0x00FF0000;
+    QtMeasurer deviceMeasurer("windows-1252", 96, &image);
+    for (QtMeasurer* m : {&measurer, &deviceMeasurer}) {
+        SCOPED_TRACE(m == &measurer ? "laid-out words" : "plain words");
+        auto draw = [&](bool join) {
+            image.fill(kWhite);
+            QPainter painter(&image);
+            QtCanvas canvas(painter, *m);
+            canvas.SetWordImages(false);
+            canvas.SetJoinWords(join);
+            canvas.SetFont(Arial(12));
+            canvas.TextOut(4, 2, "Lorem");
+            canvas.TextOut(60, 2, " ");
+            canvas.TextOut(66, 2, "ipsum");
+            canvas.TextOut(4, 30, "dolor"); // the next line, same look
+            canvas.TextOut(200, 33, "sit"); // a lower baseline on the same line
+            canvas.SetFont(Arial(12, kRed));
+            canvas.TextOut(60, 30, "amet"); // back left of what came before, another colour
+            canvas.FillRect({100, 55, 160, 75}, kBlue);
+            canvas.SetFont(Arial(12));
+            canvas.TextOut(104, 58, "over"); // must stay on top of the fill
+            canvas.SetFont(Arial(16));
+            canvas.TextOut(250, 58, "larger");
+        };
+        draw(false);
+        const QImage separate = image.copy();
+        draw(true);
+        EXPECT_FALSE(Inked().isEmpty());
+        EXPECT_TRUE(image == separate);
+    }
+}
+
 TEST_F(CanvasTest, FilledRectangleLandsWhereAsked) {
     Paint([](QtCanvas& c) { c.FillRect({40, 30, 50, 35}, 0x0000FF00); });
     EXPECT_EQ(Inked(), QRect(40, 30, 10, 5)); // right and bottom exclusive
