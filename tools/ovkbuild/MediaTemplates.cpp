@@ -2,17 +2,17 @@
 
 namespace ovkbuild {
 
-Record MultimediaRecord(const MediaSpec& spec) {
+Record MultimediaRecord(const MediaObject& media) {
     Record r;
-    r.I32(0, 0).U8(4, static_cast<std::uint8_t>(spec.kind)).I32(13, 0).I32(17, spec.file);
-    r.U8(25, spec.autoplay ? 1 : 0).I16(27, static_cast<std::int16_t>(spec.plays)).I16(31, 0);
-    r.I16(33, static_cast<std::int16_t>(spec.width)).I16(35, static_cast<std::int16_t>(spec.height));
-    r.U8(37, spec.percent ? 1 : 0).I32(38, 0).I32(42, 0);
+    r.I32(0, 0).U8(4, static_cast<std::uint8_t>(media.kind)).I32(13, 0).I32(17, media.file);
+    r.U8(25, media.autoplay ? 1 : 0).I16(27, static_cast<std::int16_t>(media.plays)).I16(31, 0);
+    r.I16(33, static_cast<std::int16_t>(media.width)).I16(35, static_cast<std::int16_t>(media.height));
+    r.U8(37, media.percent ? 1 : 0).I32(38, 0).I32(42, 0);
     return r;
 }
 
-std::int32_t AddMultimedia(Builder& builder, const MediaSpec& spec) {
-    builder.AddRecord(TOggettiHel::multiMedia, MultimediaRecord(spec));
+std::int32_t AddMultimedia(Builder& builder, const MediaObject& media) {
+    builder.AddRecord(TOggettiHel::multiMedia, MultimediaRecord(media));
     return builder.Count(TOggettiHel::multiMedia) - 1;
 }
 
@@ -42,15 +42,15 @@ int IntAt(const nlohmann::json& e, const char* key, int fallback) {
 
 void AddMediaTemplates(std::map<std::string, RecordTemplate>& templates) {
     templates["multiMedia"] = [](Builder&, const nlohmann::json& e) {
-        MediaSpec spec;
-        spec.kind = IntAt(e, "mediaKind", 1);
-        spec.file = IntAt(e, "file", -1);
-        spec.autoplay = IntAt(e, "autoplay", 0) != 0;
-        spec.plays = IntAt(e, "plays", 1);
-        spec.width = IntAt(e, "width", 160);
-        spec.height = IntAt(e, "height", 120);
-        spec.percent = IntAt(e, "percent", 0) != 0;
-        return MultimediaRecord(spec);
+        MediaObject media;
+        media.kind = IntAt(e, "mediaKind", 1);
+        media.file = IntAt(e, "file", -1);
+        media.autoplay = IntAt(e, "autoplay", 0) != 0;
+        media.plays = IntAt(e, "plays", 1);
+        media.width = IntAt(e, "width", 160);
+        media.height = IntAt(e, "height", 120);
+        media.percent = IntAt(e, "percent", 0) != 0;
+        return MultimediaRecord(media);
     };
     templates["custom"] = [](Builder& b, const nlohmann::json& e) {
         return CustomRecord(b, e.contains("name") ? e.at("name").get<std::string>() : "Nuovo prototipo",

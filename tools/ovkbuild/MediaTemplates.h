@@ -12,7 +12,7 @@
 
 namespace ovkbuild {
 
-struct MediaSpec {
+struct MediaObject {
     int kind = 1;
     std::int32_t file = -1;
     bool autoplay = false;
@@ -21,8 +21,8 @@ struct MediaSpec {
     bool percent = false;
 };
 
-Record MultimediaRecord(const MediaSpec& spec);
-std::int32_t AddMultimedia(Builder& builder, const MediaSpec& spec);
+Record MultimediaRecord(const MediaObject& media);
+std::int32_t AddMultimedia(Builder& builder, const MediaObject& media);
 Record CustomRecord(const Builder& builder, const std::string& nameUtf8, int controlKind);
 std::int32_t AddCustom(Builder& builder, const std::string& nameUtf8, int controlKind);
 
