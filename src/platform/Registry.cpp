@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <system_error>
 #include <unistd.h>
 
@@ -72,8 +73,62 @@ struct Registry::Db {
     sqlite3* handle = nullptr;
     fs::path file;
     pid_t pid = 0;
-    ~Db() { sqlite3_close_v2(handle); }
+    // Statements prepared once per connection: the reader reads and writes a few dozen
+    // settings as it starts and closes, and compiling the SQL each time cost more than the
+    // lookups themselves. Keyed by the address of the literal SQL text.
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+    ~Db() {
+        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+        sqlite3_close_v2(handle);
+    }
 };
+
+namespace {
+// A statement of the connection's cache, reset and cleared when it goes out of scope so the
+// next user finds it ready (and no read transaction is left open behind it).
+class Cached {
+public:
+    Cached(Registry::Db& db, const char* sql) {
+        auto it = db.statements.find(sql);
+        if (it == db.statements.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v3(db.handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                return;
+            }
+            it = db.statements.emplace(sql, stmt).first;
+        }
+        m_stmt = it->second;
+    }
+    ~Cached() {
+        if (!m_stmt) return;
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    Cached(const Cached&) = delete;
+    Cached& operator=(const Cached&) = delete;
+    bool Ok() const { return m_stmt != nullptr; }
+    Cached& Bind(int index, const std::string& text) {
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    int Step() { return sqlite3_step(m_stmt); }
+    std::string Column(int index) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+        const int n = sqlite3_column_bytes(m_stmt, index);
+        return text ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+constexpr const char* kSelectKey = "SELECT 1 FROM keys WHERE path = ?1";
+constexpr const char* kSelectValue = "SELECT value FROM keyvalues WHERE key = ?1 AND name = ?2";
+constexpr const char* kInsertKey = "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)";
+constexpr const char* kUpsertValue = "INSERT INTO keyvalues(key, name, value) VALUES(?1, ?2, ?3) "
+                                     "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value";
+} // namespace
 
 namespace {
 // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it fails. BEGIN IMMEDIATE
@@ -102,11 +157,11 @@ bool Exec(sqlite3* db, const char* sql) {
 }
 
 // Inserts the key and every missing parent.
-bool CreateKeyRows(sqlite3* db, const std::string& canonical) {
+bool CreateKeyRows(Registry::Db& db, const std::string& canonical) {
     auto parts = Components(canonical);
     for (size_t n = 1; n <= parts.size(); ++n) {
         std::string path = Join(parts, n);
-        Statement st(db, "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)");
+        Cached st(db, kInsertKey);
         if (!st.Ok()) return false;
         st.Bind(1, path).Bind(2, ParentOf(path)).Bind(3, LeafOf(path));
         if (st.Step() != SQLITE_DONE) return false;
@@ -135,6 +190,12 @@ int Registry::OpenDatabase(const fs::path& file, Db& db, std::string& error) {
             error = sqlite3_errmsg(db.handle);
             return rc;
         }
+    }
+    // A store that has its tables needs no write lock to open: the readers of a busy store
+    // (another reader window writing its settings) then do not queue behind it.
+    {
+        Statement st(db.handle, "SELECT count(*) FROM sqlite_master WHERE name IN ('keys', 'keys_parent', 'keyvalues')");
+        if (st.Ok() && st.Step() == SQLITE_ROW && st.ColumnInt(0) == 3) return SQLITE_OK;
     }
     bool ok = InTransaction(db.handle, error, [&] {
         return Exec(db.handle, "CREATE TABLE IF NOT EXISTS keys("
@@ -201,6 +262,7 @@ bool Registry::Ensure() {
         // Inherited from the parent process: leak the handle rather than closing a
         // connection whose locks and file descriptors belong to the parent.
         m_db->handle = nullptr;
+        m_db->statements.clear();
     }
     delete m_db;
     m_db = nullptr;
@@ -229,13 +291,13 @@ bool Registry::OpenKey(const std::string& key) {
     if (!Ensure()) return false;
     std::string k = CanonicalKey(key);
     if (KeyExists(k)) return true;
-    return InTransaction(m_db->handle, m_lastError, [&] { return CreateKeyRows(m_db->handle, k); });
+    return InTransaction(m_db->handle, m_lastError, [&] { return CreateKeyRows(*m_db, k); });
 }
 
 bool Registry::KeyExists(const std::string& key) {
     std::lock_guard lock(m_mutex);
     if (!Ensure()) return false;
-    Statement st(m_db->handle, "SELECT 1 FROM keys WHERE path = ?1");
+    Cached st(*m_db, kSelectKey);
     if (!st.Ok()) return false;
     st.Bind(1, CanonicalKey(key));
     return st.Step() == SQLITE_ROW;
@@ -246,7 +308,7 @@ std::optional<std::string> Registry::Read(const std::string& key, const std::str
     if (!Ensure()) return std::nullopt;
     const std::string k = CanonicalKey(key);
     {
-        Statement st(m_db->handle, "SELECT value FROM keyvalues WHERE key = ?1 AND name = ?2");
+        Cached st(*m_db, kSelectValue);
         if (!st.Ok()) {
             m_lastError = sqlite3_errmsg(m_db->handle);
             return std::nullopt;
@@ -268,10 +330,18 @@ bool Registry::Write(const std::string& key, const std::string& name, const std:
     std::lock_guard lock(m_mutex);
     if (!Ensure()) return false;
     std::string k = CanonicalKey(key);
+    {
+        // Most settings are written back unchanged when the reader closes: a value already
+        // stored needs no write transaction (and no sync of the journal to the disk).
+        Cached st(*m_db, kSelectValue);
+        if (st.Ok()) {
+            st.Bind(1, k).Bind(2, name);
+            if (st.Step() == SQLITE_ROW && st.Column(0) == value) return true;
+        }
+    }
     return InTransaction(m_db->handle, m_lastError, [&] {
-        if (!CreateKeyRows(m_db->handle, k)) return false;
-        Statement st(m_db->handle, "INSERT INTO keyvalues(key, name, value) VALUES(?1, ?2, ?3) "
-                                   "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
+        if (!CreateKeyRows(*m_db, k)) return false;
+        Cached st(*m_db, kUpsertValue);
         if (!st.Ok()) return false;
         st.Bind(1, k).Bind(2, name).Bind(3, value);
         return st.Step() == SQLITE_DONE;

@@ -53,12 +53,14 @@ public:
     std::vector<std::string> SubKeys(const std::string& key);
     std::vector<std::pair<std::string, std::string>> Values(const std::string& key);
 
+    // The connection and what it keeps (opaque; defined with the store).
+    struct Db;
+
     // The last SQLite error text, for diagnostics.
     const std::string& LastError() const { return m_lastError; }
 
 private:
     static std::string StripHive(const std::string& key);
-    struct Db;
     static int OpenDatabase(const std::filesystem::path& file, Db& db, std::string& error);
     bool Ensure();
     std::filesystem::path m_file;
