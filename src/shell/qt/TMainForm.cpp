@@ -291,11 +291,15 @@ TMainForm::~TMainForm() {
     // Separate windows show pages of this window's document: they go while it is still there,
     // not with the other children after the document has been freed.
     delete findChild<SeparateWindows*>(QString(), Qt::FindDirectChildrenOnly);
-    // Only an ebook that opened replaces the one remembered from earlier runs.
-    if (!m_currentFile.empty()) options::WriteOption(startup_texts::kOptLastFile, m_currentFile);
-    options::WriteKey(kToolbarKey, "state", saveState().toHex().toStdString());
-    for (std::size_t i = 0; i < m_recent.size(); ++i)
-        options::WriteSection(mt::kRecentSection, std::to_string(i), m_recent[i]);
+    // A window only drawn into a file was no reading: the next start finds the ebook, the
+    // bars and the recent files the user left.
+    if (!m_neverOnScreen) {
+        // Only an ebook that opened replaces the one remembered from earlier runs.
+        if (!m_currentFile.empty()) options::WriteOption(startup_texts::kOptLastFile, m_currentFile);
+        options::WriteKey(kToolbarKey, "state", saveState().toHex().toStdString());
+        for (std::size_t i = 0; i < m_recent.size(); ++i)
+            options::WriteSection(mt::kRecentSection, std::to_string(i), m_recent[i]);
+    }
     m_tree->SetLinkedOVKset(nullptr);
     m_editor->SetLinkedOVKset(nullptr);
     m_treeClickTimer.reset();
@@ -1374,7 +1378,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_presentationTimer->Tag < 0 && !m_closing) {
-        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        if (!m_neverOnScreen &&
+            !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
             m_savedTop == kPlaced) {
             options::WriteOption(startup_texts::kOptMainLeft, std::to_string(x()));
             options::WriteOption(startup_texts::kOptMainTop, std::to_string(y()));
@@ -1388,10 +1393,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         m_editor->SetReadOnly(true);
         QCoreApplication::processEvents();
         m_closing = true;
-        if (m_remarks->width() > 100 && m_remarks->isVisible())
-            options::WriteOption(mt::kOptWRemark, std::to_string(m_remarks->width()));
-        if (m_tree->width() > 100 && m_tree->isVisible())
-            options::WriteOption(mt::kOptWTree, std::to_string(m_tree->width()));
+        if (!m_neverOnScreen) {
+            if (m_remarks->width() > 100 && m_remarks->isVisible())
+                options::WriteOption(mt::kOptWRemark, std::to_string(m_remarks->width()));
+            if (m_tree->width() > 100 && m_tree->isVisible())
+                options::WriteOption(mt::kOptWTree, std::to_string(m_tree->width()));
+        }
     }
     m_closing = true;
     QMainWindow::closeEvent(event);

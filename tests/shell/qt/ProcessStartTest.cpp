@@ -3,6 +3,7 @@
 #include "shell/qt/TFabout.h"
 
 #include "ovkbuild/Builder.h"
+#include "platform/Options.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -63,8 +64,12 @@ TEST(ProcessStart, SnapshotDrawsTheFirstWindowIntoAPng) {
     QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 100);
-    // A picture taken for a script is no reading: the desktop's recent documents stay as they were.
+    // A picture taken for a script is no reading: the desktop's recent documents stay as they
+    // were, and so do the ebook, window and recent files the reader remembers for its next start.
     EXPECT_FALSE(fs::exists(home.Path() / ".local/share/recently-used.xbel"));
+    for (const char* name : {"LastFile", "Main_left", "Main_width"})
+        EXPECT_EQ(options::ReadOption(name), "") << name;
+    EXPECT_EQ(options::ReadSection("RecentFile", "0"), "");
 }
 
 TEST(TFabout, SplashPaintsItsArtworkAndAboutClosesWithOk) {
