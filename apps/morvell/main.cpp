@@ -4,7 +4,7 @@
 #include "document/TOVKset.h"
 #include "platform/Messages.h"
 #include "platform/Trash.h"
-#include "platform/qt/FontWarmUp.h"
+#include "platform/qt/StartupWarmUp.h"
 #include "platform/qt/PngWriter.h"
 #include "platform/qt/QtMessages.h"
 #include "shell/ExitCommand.h"
@@ -219,9 +219,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    FontWarmUp fonts;
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    const std::jthread fontList = fonts.FillDatabase();
+    const std::jthread fontList = warmUp.FillFontDatabase();
     QApplication::setApplicationName(QString::fromUtf8(startup_texts::kApplicationName));
     QApplication::setApplicationVersion(QStringLiteral(MORVELL_VERSION));
     // Prices and measures are written and read with "." whatever the user's locale; Qt has
