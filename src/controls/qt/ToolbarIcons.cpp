@@ -88,6 +88,26 @@ void DrawShape(QPainter& p, ToolbarIcon kind, const QColor& ink) {
         p.setPen(pen);
         p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
         break;
+    case ToolbarIcon::MoreRight:
+    case ToolbarIcon::MoreDown: {
+        p.setBrush(Qt::NoBrush);
+        pen.setWidthF(2.2);
+        p.setPen(pen);
+        for (const double at : {7.0, 13.0}) {
+            QPainterPath chevron;
+            if (kind == ToolbarIcon::MoreRight) {
+                chevron.moveTo(at, 7);
+                chevron.lineTo(at + 5, 12);
+                chevron.lineTo(at, 17);
+            } else {
+                chevron.moveTo(7, at);
+                chevron.lineTo(12, at + 5);
+                chevron.lineTo(17, at);
+            }
+            p.drawPath(chevron);
+        }
+        break;
+    }
     case ToolbarIcon::Frames:
         p.setBrush(paper);
         p.drawRect(QRectF(3, 4, 18, 16));

@@ -7,7 +7,8 @@
 
 namespace morvell {
 
-enum class ToolbarIcon { Back, Forward, Open, Print, Cover, Summary, Search, Frames };
+// MoreRight and MoreDown are the chevrons of a bar's button for the commands that do not fit.
+enum class ToolbarIcon { Back, Forward, Open, Print, Cover, Summary, Search, Frames, MoreRight, MoreDown };
 
 QIcon MakeToolbarIcon(ToolbarIcon kind);
 

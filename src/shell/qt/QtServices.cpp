@@ -1,4 +1,5 @@
 #include "shell/qt/QtServices.h"
+#include "shell/qt/ReaderStyle.h"
 
 #include "document/TOVKset.h"
 #include "export/qt/QtExporters.h"
@@ -24,6 +25,7 @@ void InstallQtServices(bool messageBoxes) {
         });
     }
     InstallPageControls();
+    InstallReaderStyle();
     // Copies put RTF and plain text on the clipboard through the converters.
     InstallQtExporters();
     // Answers that arrive on worker threads (the verdict of an opened file) are handled where
