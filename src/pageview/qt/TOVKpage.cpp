@@ -209,6 +209,9 @@ TOVKbox* TOVKpage::MakeTextBox(TOVKtesto& text, const TextBoxBackground& backgro
     box->SetNumber(m_controls.Add(box));
     m_box = box;
     setWidget(box);
+    // The scroll area makes its widget erase itself; the box paints its own background, and a
+    // transparent one shows the viewport beneath.
+    box->setAutoFillBackground(false);
     box->OnLink = [this](const TBoxLink& link) { DeliverLink(link); };
     box->LinkContext = this;
     box->PrepareForPage(this, m_readOnly, background.picture, background.colour, background.pictureMode);

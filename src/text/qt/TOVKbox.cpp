@@ -392,6 +392,7 @@ bool TOVKbox::IsOpaque() const {
 
 void TOVKbox::SetTransparent(bool transparent) {
     m_transparent = transparent;
+    if (isVisible()) SyncOpaquePainting();
     update();
 }
 
@@ -403,17 +404,20 @@ void TOVKbox::SetBackgroundColour(std::uint32_t colour) {
 void TOVKbox::SetBackgroundPicture(TOVKoggetto* immagine) {
     m_backgroundObject = immagine;
     m_backgroundPicture = nullptr;
+    if (isVisible()) SyncOpaquePainting();
     update();
 }
 
 void TOVKbox::SetBackgroundPicture(const TOVKpicture* picture) {
     m_backgroundObject = nullptr;
     m_backgroundPicture = picture;
+    if (isVisible()) SyncOpaquePainting();
     update();
 }
 
 void TOVKbox::SetBackgroundMode(int mode) {
     m_backgroundMode = mode & (kBackgroundFixed | kBackgroundOnce);
+    if (isVisible()) SyncOpaquePainting();
     update();
 }
 
@@ -493,6 +497,13 @@ void TOVKbox::PaintBorder(QPainter& painter) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+void TOVKbox::SyncOpaquePainting() { setAttribute(Qt::WA_OpaquePaintEvent, IsOpaque()); }
+
+void TOVKbox::showEvent(QShowEvent* event) {
+    SyncOpaquePainting();
+    TDragCustomControl::showEvent(event);
 }
 
 void TOVKbox::paintEvent(QPaintEvent* event) {

@@ -286,6 +286,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -296,6 +297,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A box that paints every pixel of itself tells Qt so, which then does not erase what lies
+    // beneath it first (the page's scroll area and the frame each filled the whole page). Kept
+    // in step with the background while the box is shown; worked out on show, so that a box
+    // never shown never decodes its background picture for it.
+    void SyncOpaquePainting();
     class Lock;
     BoxParagraphs View() const { return {&m_text.Paragraphs(), m_text.HeaderCount(), m_text.FooterCount()}; }
     int LayOutAll();
