@@ -304,6 +304,10 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
                                            bool onWidget) {
     FontEntry& e = Entry(font);
     if (e.cached.height > kMaxInkHeight) return nullptr;
+    if (Run& seen = RunOf(e, bytes); !seen.inkAsked) {
+        seen.inkAsked = true;
+        return nullptr;
+    }
     if (onWidget) {
         if (e.subpixelOnWidgets < 0) e.subpixelOnWidgets = DrawsSubpixelOnWidgets(e) ? 1 : 0;
         if (e.subpixelOnWidgets) return nullptr;

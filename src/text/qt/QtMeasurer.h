@@ -68,7 +68,9 @@ public:
         QImage image;
         QPoint offset;
     };
-    // Null when the glyphs must be drawn directly instead: a font too large for images to pay
+    // Null when the glyphs must be drawn directly instead: the first time a word is asked for
+    // (making its image costs more than drawing its glyphs once, and many words of a page are
+    // drawn only once: the first paint of a page draws glyphs, later paints blit), a font too large for images to pay
     // (headings of a few words, or a hostile size that would make an image of gigabytes), or,
     // for a painter on a widget (`onWidget`), a font the desktop draws there with subpixel
     // (LCD) glyphs, which an image with an alpha channel cannot hold.
@@ -110,6 +112,8 @@ private:
         QVarLengthArray<qreal, 16> plainX;
         // One image per colour it was drawn in (almost always one).
         std::vector<std::pair<QRgb, Ink>> inks;
+        // Asked for its image before: the first time, a word is drawn as glyphs.
+        bool inkAsked = false;
     };
     // The runs of one font by their bytes. Open addressing over a power-of-two table kept at
     // most half full: a paint looks up every word it draws, and here that costs a hash, a mask

@@ -273,7 +273,7 @@ TEST(SelectionDrawing, SelectedLinesAreSolidAndWordImagesChangeNoPixel) {
         model.Draw(canvas);
         return image;
     };
-    draw(true); // the word images are made on the first paint and used from then on
+    draw(true); // the words drawn as glyphs the first time, their images made the second
     const QImage withImages = draw(true), withGlyphs = draw(false);
     if (const char* dir = std::getenv("MORVELL_TEST_PICTURES")) {
         withImages.save(QString::fromLocal8Bit(dir) + "/selection-word-images.png");
@@ -319,11 +319,17 @@ TEST_F(CanvasTest, HugeTextIsDrawnAsGlyphsAndNotKept) {
     });
     EXPECT_EQ(measurer.WordInkBytes(), before);
     EXPECT_FALSE(Inked().isEmpty()) << "the glyphs were drawn";
-    Paint([&](QtCanvas& c) {
-        c.SetFont(Arial(10));
-        c.TextOut(0, 0, "Wonderful");
-    });
-    EXPECT_GT(measurer.WordInkBytes(), before);
+    // A reading size is kept from the second time the word is drawn: the first time, its
+    // glyphs are drawn directly, which costs less than making the image.
+    for (int time = 1; time <= 2; ++time) {
+        Paint([&](QtCanvas& c) {
+            c.SetFont(Arial(10));
+            c.TextOut(0, 0, "Wonderful");
+        });
+        if (time == 1) EXPECT_EQ(measurer.WordInkBytes(), before);
+        else EXPECT_GT(measurer.WordInkBytes(), before);
+        EXPECT_FALSE(Inked().isEmpty()) << "time " << time;
+    }
 }
 
 // Under a scale (printing previews, a zoomed painter) the canvas draws glyphs, not the cached
