@@ -448,7 +448,12 @@ const TOVKpicture* TOVKbox::BackgroundPicture() const {
 void TOVKbox::PaintBackground(QPainter& painter, const QRect& area) {
     const QColor colour = QtCanvas::ToQColor(m_backgroundColour);
     const TOVKpicture* picture = BackgroundPicture();
-    const QImage image = picture ? FrameToQImage(*picture) : QImage();
+    const PictureFrame* frame = picture ? picture->Frame(0) : nullptr;
+    // The frame's own pixels, not a copy: the document keeps the picture while the page paints.
+    // An opaque picture is drawn as one, so each tile is copied, not blended.
+    QImage image = frame ? WrapBitmap(frame->bitmap) : QImage();
+    if (!image.isNull() && IsPictureOpaque(picture))
+        image = QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
     if (!image.isNull()) {
         BackgroundRequest request;
         request.area = {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
@@ -463,7 +468,7 @@ void TOVKbox::PaintBackground(QPainter& painter, const QRect& area) {
             request.scrollX = m_page->ScrollPosition().x();
             request.scrollY = m_page->ScrollPosition().y();
         }
-        request.pictureOpaque = IsPictureOpaque(picture);
+        request.pictureOpaque = image.format() == QImage::Format_RGB32;
         const BackgroundPlan plan = PlanBackground(request);
         if (plan.fillFirst && !m_transparent) painter.fillRect(area, colour);
         for (const auto& [tx, ty] : plan.tiles) painter.drawImage(QPoint(tx, ty), image);
