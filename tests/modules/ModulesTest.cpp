@@ -2,12 +2,15 @@
 // their code: each loads, does its real work, and a missing or foreign module is refused with a
 // message instead of being called.
 #include "modules/ModuleTables.h"
+#include "objects/qt/SvgRasterizerQt.h"
 
 #include "support/LocalServers.h"
 #include "support/MetafileFixtures.h"
 #include "support/PdfTools.h"
 #include "support/TestSupport.h"
 #include "support/TiffFixture.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,22 @@ TEST(Modules, TiffAndMetafilePicturesDecodeThroughThePicturesModule) {
     SetSvgRasterizer(nullptr);
     ASSERT_FALSE(emf.Empty());
     EXPECT_EQ(emf.frames[0].bitmap.Pixel(1, 1), Bitmap::Opaque(128, 128, 128));
+}
+
+TEST(Modules, TheReadersSvgRasterizerDrawsInThePicturesModule) {
+    // The reader installs the forwarding RasterizeSvgQt; Qt SVG itself is in the module.
+    int argc = 1;
+    char name[] = "test_modules";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    SetSvgRasterizer(&RasterizeSvgQt);
+    const DecodedPicture emf = DecodeMetafile(test::MakeEmf());
+    SetSvgRasterizer(nullptr);
+    ASSERT_FALSE(emf.Empty());
+    const Bitmap& bitmap = emf.frames[0].bitmap;
+    EXPECT_EQ(bitmap.Pixel(50, 50), Bitmap::Opaque(0, 255, 0)) << "inside the green rectangle";
+    EXPECT_EQ(bitmap.Pixel(100, 50), 0u) << "between the shapes nothing is drawn";
+    EXPECT_TRUE(RasterizeSvgQt("not svg", 4, 4).Empty());
 }
 
 } // namespace

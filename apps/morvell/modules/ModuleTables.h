@@ -38,12 +38,14 @@ struct PdfTable {
 };
 inline constexpr const char* kPdf = "pdf";
 
-// libtiff and the metafile libraries. The module keeps its own copy of the SVG rasterizer
-// setting, so the reader's is handed over with each metafile.
+// libtiff, the metafile libraries and Qt SVG. The module keeps its own copy of the SVG rasterizer
+// setting, so the reader's is handed over with each metafile; the reader's Qt SVG rasterizer is
+// itself a forwarding function to the module's `rasterizeSvg`.
 struct PicturesTable {
     ModuleStamp stamp;
     DecodedPicture (*decodeTiff)(std::string_view bytes, const DecodeLimits& limits);
     DecodedPicture (*decodeMetafile)(std::string_view bytes, const DecodeLimits& limits, SvgRasterizer rasterizer);
+    Bitmap (*rasterizeSvg)(std::string_view svg, int width, int height);
 };
 inline constexpr const char* kPictures = "pictures";
 

@@ -1,4 +1,5 @@
 #include "modules/ModuleTables.h"
+#include "objects/qt/SvgRasterizerQt.h"
 
 using namespace morvell;
 
@@ -13,6 +14,6 @@ DecodedPicture DecodeMetafileWith(std::string_view bytes, const DecodeLimits& li
 
 extern "C" __attribute__((visibility("default"))) const void* morvell_module_table() {
     static const modules::PicturesTable table{modules::StampOf<modules::PicturesTable>(), &DecodeTiff,
-                                              &DecodeMetafileWith};
+                                              &DecodeMetafileWith, &RasterizeSvgQt};
     return &table;
 }

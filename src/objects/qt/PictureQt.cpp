@@ -3,15 +3,13 @@
 #include "objects/picture/MetafileDecoder.h"
 #include "objects/picture/PictureClipboard.h"
 #include "objects/picture/PictureTexts.h"
+#include "objects/qt/SvgRasterizerQt.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPainter>
-#include <QSvgRenderer>
-#include <QXmlStreamReader>
 
 #include <optional>
 
@@ -31,26 +29,7 @@ QImage FrameToQImage(const TOVKpicture& picture, std::size_t index) {
     return frame != nullptr ? BitmapToQImage(frame->bitmap) : QImage();
 }
 
-namespace {
-
-Bitmap RasterizeSvg(std::string_view svg, int width, int height) {
-    QXmlStreamReader reader(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
-    QSvgRenderer renderer(&reader);
-    if (!renderer.isValid() || width <= 0 || height <= 0) return {};
-    Bitmap bitmap(width, height);
-    // Drawn straight into the bitmap's pixels: same layout, no copy.
-    QImage image(reinterpret_cast<uchar*>(bitmap.Data()), width, height, bitmap.Stride(),
-                 QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, width, height));
-    painter.end();
-    return bitmap;
-}
-
-} // namespace
-
-void InstallSvgRasterizer() { SetSvgRasterizer(&RasterizeSvg); }
+void InstallSvgRasterizer() { SetSvgRasterizer(&RasterizeSvgQt); }
 
 QMimeData* PictureMimeData(const std::string& block, const DecodedPicture* picture) {
     auto* data = new QMimeData;

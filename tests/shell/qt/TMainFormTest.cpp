@@ -47,7 +47,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace morvell;
 using morvell::test::TempHome;
@@ -789,6 +794,80 @@ TEST(TDdeServer, TakesMacrosAndBoundsHostileRequests) {
     const std::vector<DdeSendResult> burst = sendAll(std::vector<std::string>(150, std::string("SHOW \x01\xff\0z", 9)));
     EXPECT_TRUE(std::all_of(burst.begin(), burst.end(), [](DdeSendResult r) { return r == DdeSendResult::Sent; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, 2000));
+}
+
+// A Unix-domain socket at `path`, connected (or, with `bindOnly`, bound and never listened at, as a
+// reader that died leaves it). The caller closes it.
+int RawSocket(const std::string& path, bool bindOnly = false) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto* a = reinterpret_cast<const sockaddr*>(&address);
+    const int rc = bindOnly ? ::bind(fd, a, sizeof(address)) : ::connect(fd, a, sizeof(address));
+    EXPECT_EQ(rc, 0) << std::strerror(errno);
+    return fd;
+}
+
+// True when the server has closed its end of `fd` (nothing more will come).
+bool ClosedByServer(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, 0) == 1 && ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST(TDdeServer, TakesOverADeadReadersSocketKeepsItPrivateAndLeavesOtherFilesAlone) {
+    test::TempDir dir;
+    const fs::path path = dir.Path() / "dde";
+    const QString name = QString::fromStdString(path.string());
+    ::close(RawSocket(path.string(), true));
+    ASSERT_TRUE(fs::is_socket(path));
+    {
+        TDdeServer server;
+        ASSERT_TRUE(server.Listen(name));
+        EXPECT_EQ(server.FullServerName(), name);
+        EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    }
+    EXPECT_FALSE(fs::exists(path)) << "a closed server leaves no socket behind";
+
+    // Something at the path that is not a socket is nobody's leftover.
+    WriteFile(path, "notes");
+    TDdeServer server;
+    EXPECT_FALSE(server.Listen(name));
+    EXPECT_EQ(ReadFile(path), "notes");
+}
+
+TEST(TDdeServer, ReadsARequestSentInPiecesAndBoundsSilentClients) {
+    test::TempDir dir;
+    const std::string path = (dir.Path() / "dde").string();
+    TDdeServer server;
+    ASSERT_TRUE(server.Listen(QString::fromStdString(path)));
+    std::vector<std::string> macros;
+    server.OnMacro = [&](const std::string& m) { macros.push_back(m); };
+
+    const int slow = RawSocket(path);
+    ASSERT_EQ(::send(slow, "SHOW /a.o", 9, MSG_NOSIGNAL), 9);
+    QTest::qWait(50);
+    EXPECT_TRUE(macros.empty());
+    ASSERT_EQ(::send(slow, "vk|2\r\nSHOW /b.ovk\n", 20, MSG_NOSIGNAL), 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !macros.empty(); }, 2000));
+    EXPECT_EQ(macros, std::vector<std::string>{"SHOW /a.ovk|2"}) << "one macro per connection";
+    char answer[8] = {};
+    EXPECT_EQ(::recv(slow, answer, sizeof(answer), 0), 3);
+    EXPECT_STREQ(answer, "OK\n");
+    ::close(slow);
+
+    // Clients that connect and say nothing: no more than kMaxOpenConnections are held, the others
+    // are closed at once, and the held ones go after kIdleMs.
+    std::vector<int> silent;
+    for (int i = 0; i < TDdeServer::kMaxOpenConnections + 4; ++i) silent.push_back(RawSocket(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == TDdeServer::kMaxOpenConnections; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(std::count_if(silent.begin(), silent.end(), ClosedByServer), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, TDdeServer::kIdleMs + 2000));
+    QTest::qWait(50);
+    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), ClosedByServer));
+    for (int fd : silent) ::close(fd);
 }
 
 } // namespace
