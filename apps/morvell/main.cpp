@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
 
     StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    const std::jthread fontList = warmUp.FillFontDatabase();
+    const StartupWarmUp::Wait fontList = warmUp.FillFontDatabase();
     QApplication::setApplicationName(QString::fromUtf8(startup_texts::kApplicationName));
     QApplication::setApplicationVersion(QStringLiteral(MORVELL_VERSION));
     // Prices and measures are written and read with "." whatever the user's locale; Qt has
