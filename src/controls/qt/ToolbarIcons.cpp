@@ -90,19 +90,20 @@ void DrawShape(QPainter& p, ToolbarIcon kind, const QColor& ink) {
         break;
     case ToolbarIcon::MoreRight:
     case ToolbarIcon::MoreDown: {
+        // Drawn small (the bars' overflow buttons are narrow): bold strokes keep two chevrons.
         p.setBrush(Qt::NoBrush);
-        pen.setWidthF(2.2);
+        pen.setWidthF(3.4);
         p.setPen(pen);
-        for (const double at : {7.0, 13.0}) {
+        for (const double at : {3.0, 12.0}) {
             QPainterPath chevron;
             if (kind == ToolbarIcon::MoreRight) {
-                chevron.moveTo(at, 7);
-                chevron.lineTo(at + 5, 12);
-                chevron.lineTo(at, 17);
+                chevron.moveTo(at, 4);
+                chevron.lineTo(at + 7, 12);
+                chevron.lineTo(at, 20);
             } else {
-                chevron.moveTo(7, at);
-                chevron.lineTo(12, at + 5);
-                chevron.lineTo(17, at);
+                chevron.moveTo(4, at);
+                chevron.lineTo(12, at + 7);
+                chevron.lineTo(20, at);
             }
             p.drawPath(chevron);
         }
