@@ -9,8 +9,10 @@
 // on a shared machine the load changes from one second to the next, and two benchmarks run one
 // after the other compared two different machines. What one side leaves behind (the closed
 // window, the main window's other work) is settled between the samples and counted on neither
-// side. The ratio is that of trimmed means of many samples, which a few preempted samples do not
-// move.
+// side. Sharing the machine only ever adds time to a sample (the process waits for a core), and
+// on a busy machine it adds to a third of them or more: the ratio is that of the first quartiles
+// of many samples, where both sides' own cost sits and which those waits do not move. The table
+// also gives the process's CPU time, which the machine's load does not change.
 
 #include "document/OVKKinds.h"
 #include "document/TOVKset.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -36,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,12 +56,27 @@ constexpr std::size_t kPageBytes = 50 * 1024;
 // Pairs taken before the samples: the first windows fill the program's caches (fonts, pictures).
 constexpr int kWarmUpPairs = 8;
 constexpr int kSamplePairs = 300;
-// Each side of the trimmed mean drops this share of its samples.
-constexpr double kTrim = 0.15;
+// The share of the samples below the figure a side is given.
+constexpr double kQuantile = 0.25;
 
 fs::path g_dir;
 std::unique_ptr<TMainForm> g_form;
-std::vector<double> g_separate, g_frameSet; // milliseconds, one per pair
+std::vector<double> g_separate, g_frameSet;       // milliseconds, one per pair
+std::vector<double> g_separateCpu, g_frameSetCpu; // the process's CPU time in them
+
+// The offscreen platform the benchmark runs on says at every new window that it cannot raise it
+// or pass its size hints on, where a desktop's window system can. Writing those lines to a
+// terminal or a pipe is no part of opening a window, and on a busy machine the separate side
+// waited on it.
+QtMessageHandler g_previousHandler = nullptr;
+
+void WithoutPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support "))) return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 void MakeInputs() {
     g_dir = fs::temp_directory_path() / "morvell-bench-separate";
@@ -126,45 +145,62 @@ void Settle() {
     QApplication::processEvents();
 }
 
-double Milliseconds(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// A sample's wall time from the click, and the process's CPU time in it; a negative wall time
+// when the side did not show the page.
+struct Sample {
+    double wall = -1, cpu = 0;
+};
+
+class SampleClock {
+public:
+    SampleClock() : m_start(Clock::now()), m_cpu(CpuMilliseconds()) {}
+    Sample Stop(bool shown) const {
+        const double wall = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
+        return {shown ? wall : -1, CpuMilliseconds() - m_cpu};
+    }
+
+private:
+    Clock::time_point m_start;
+    double m_cpu;
+};
+
 // A "<<<new" link clicked in the main page, until the new window's first paint has returned.
-// Negative when the window does not come or shows another page.
-double OpenSeparateWindow(SeparateWindows& windows, TOVKoggetto* link, TInsiemeCornici& editor) {
+Sample OpenSeparateWindow(SeparateWindows& windows, TOVKoggetto* link, TInsiemeCornici& editor) {
     g_watch->Clear();
-    const auto start = Clock::now();
+    const SampleClock clock;
     emit editor.MainPageView()->linkClicked(link, 0);
     TFseparato* window = nullptr;
     const bool painted = RunUntil([&] {
         if (!window && !windows.Windows().empty()) window = windows.Windows().front();
         return window && g_watch->Painted(window);
     });
-    const double ms = Milliseconds(start);
-    if (!painted || window->FrameSet()->MainPageNumber() != 1) return -1;
-    window->close();
-    return ms;
+    const Sample sample = clock.Stop(painted && window->FrameSet()->MainPageNumber() == 1);
+    if (window) window->close();
+    return sample;
 }
 
 // A page link followed in the main frame set, until the frame set's paint has returned.
-double ChangeMainPage(TInsiemeCornici& editor, TOVKset& document, std::int32_t page) {
+Sample ChangeMainPage(TInsiemeCornici& editor, TOVKset& document, std::int32_t page) {
     g_watch->Clear();
-    const auto start = Clock::now();
+    const SampleClock clock;
     editor.QueueLink(editor.MainPageView(), document.Object(TOggettiHel::testoHtml, page));
     const bool painted =
         RunUntil([&] { return editor.MainPageNumber() == page && g_watch->Painted(g_form.get()); });
-    const double ms = Milliseconds(start);
-    return painted ? ms : -1;
+    return clock.Stop(painted);
 }
 
-double TrimmedMean(std::vector<double> samples) {
+double Quartile(std::vector<double> samples) {
     if (samples.empty()) return 0;
-    std::sort(samples.begin(), samples.end());
-    const auto drop = static_cast<std::size_t>(static_cast<double>(samples.size()) * kTrim);
-    double sum = 0;
-    for (std::size_t i = drop; i < samples.size() - drop; ++i) sum += samples[i];
-    return sum / static_cast<double>(samples.size() - 2 * drop);
+    const auto at =
+        samples.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(samples.size()) * kQuantile);
+    std::nth_element(samples.begin(), at, samples.end());
+    return *at;
 }
 
 void BM_SeparateWindowAgainstFrameSet(benchmark::State& state) {
@@ -172,33 +208,37 @@ void BM_SeparateWindowAgainstFrameSet(benchmark::State& state) {
     TOVKoggetto* link = g_form->Document()->Object(TOggettiHel::speclink, 0);
     TInsiemeCornici& editor = *g_form->Editor();
     TOVKset& document = *g_form->Document();
-    g_separate.clear();
-    g_frameSet.clear();
+    for (auto* samples : {&g_separate, &g_frameSet, &g_separateCpu, &g_frameSetCpu}) samples->clear();
     // The main frame set shows the two 50 KB pages in turn; it never starts on the page it is sent to.
     std::int32_t next = editor.MainPageNumber() == 1 ? 2 : 1;
-    const auto pair = [&](double& separate, double& frameSet) {
+    const auto pair = [&](Sample& separate, Sample& frameSet) {
         separate = OpenSeparateWindow(*windows, link, editor);
         Settle();
         frameSet = ChangeMainPage(editor, document, next);
         Settle();
         next = 3 - next;
-        if (separate < 0)
+        if (separate.wall < 0)
             state.SkipWithError("the link opened no window on the page");
-        else if (frameSet < 0)
+        else if (frameSet.wall < 0)
             state.SkipWithError("the link did not change the page");
-        return separate >= 0 && frameSet >= 0;
+        return separate.wall >= 0 && frameSet.wall >= 0;
     };
-    double separate = 0, frameSet = 0;
+    Sample separate, frameSet;
     for (int i = 0; i < kWarmUpPairs; ++i)
         if (!pair(separate, frameSet)) return;
     for (auto _ : state) {
         if (!pair(separate, frameSet)) return;
-        g_separate.push_back(separate);
-        g_frameSet.push_back(frameSet);
-        state.SetIterationTime((separate + frameSet) / 1000);
+        g_separate.push_back(separate.wall);
+        g_frameSet.push_back(frameSet.wall);
+        g_separateCpu.push_back(separate.cpu);
+        g_frameSetCpu.push_back(frameSet.cpu);
+        state.SetIterationTime((separate.wall + frameSet.wall) / 1000);
     }
-    state.counters["separate_ms"] = TrimmedMean(g_separate);
-    state.counters["frame_set_ms"] = TrimmedMean(g_frameSet);
+    state.counters["separate_ms"] = Quartile(g_separate);
+    state.counters["frame_set_ms"] = Quartile(g_frameSet);
+    // CPU time is what a busy machine changes least: a wall ratio far from the CPU one means waits.
+    state.counters["separate_cpu_ms"] = Quartile(g_separateCpu);
+    state.counters["frame_set_cpu_ms"] = Quartile(g_frameSetCpu);
 }
 
 BENCHMARK(BM_SeparateWindowAgainstFrameSet)
@@ -210,6 +250,7 @@ BENCHMARK(BM_SeparateWindowAgainstFrameSet)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_previousHandler = qInstallMessageHandler(WithoutPlatformNotes);
     QApplication app(argc, argv);
     InstallQtServices(false);
     MakeInputs();
@@ -219,17 +260,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ours = TrimmedMean(g_separate);
-    const double peer = TrimmedMean(g_frameSet);
+    const double ours = Quartile(g_separate);
+    const double peer = Quartile(g_frameSet);
     if (ours > 0 && peer > 0)
         std::printf("separate window ratio (link to first paint in a new window / in the main frame set), "
                     "50 KB page: %.3f  (goal <= 1.5)\n",
                     ours / peer);
-    // The samples themselves, for a look at their spread: one pair a line, in milliseconds.
+    // The samples themselves, for a look at their spread: one pair a line, in milliseconds
+    // (wall times, then CPU times).
     if (const char* path = std::getenv("MORVELL_BENCH_SAMPLES")) {
         std::ofstream out(path);
         for (std::size_t i = 0; i < g_separate.size(); ++i)
-            out << g_separate[i] << ' ' << g_frameSet[i] << '\n';
+            out << g_separate[i] << ' ' << g_frameSet[i] << ' ' << g_separateCpu[i] << ' ' << g_frameSetCpu[i]
+                << '\n';
     }
     app.removeEventFilter(&watch);
     g_form.reset();
