@@ -1,9 +1,12 @@
+#include "controls/qt/TBackdropMenuBar.h"
 #include "controls/qt/TBackdropScrollBar.h"
 #include "controls/qt/TBackdropToolBar.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace morvell {
 namespace {
@@ -70,7 +74,8 @@ TEST(TBackdropToolBar, ShowsWhatAPlainToolbarShowsWhereverItIsAndHoweverOftenItI
 
 QImage ScrollBarPixels(bool backdrop, Qt::Orientation orientation, QSize size, int maximum, int value) {
     QWidget holder;
-    QScrollBar* bar = backdrop ? new TBackdropScrollBar(orientation, &holder) : new QScrollBar(orientation, &holder);
+    QScrollBar* bar =
+        backdrop ? new TBackdropScrollBar(orientation, &holder) : new QScrollBar(orientation, &holder);
     bar->setRange(0, maximum);
     bar->setPageStep(100);
     bar->setValue(value);
@@ -98,6 +103,45 @@ TEST(TBackdropScrollBar, ShowsWhatAPlainScrollBarShowsForEveryRangeAndPlace) {
                                         << ", value " << c.value);
         const QImage expected = ScrollBarPixels(false, c.orientation, c.size, c.maximum, c.value);
         const QImage shown = ScrollBarPixels(true, c.orientation, c.size, c.maximum, c.value);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_LE(Difference(expected, shown), 2);
+    }
+}
+
+struct MenuBarCase {
+    std::vector<const char*> menus;
+    int disabled; // the menu shown disabled, -1 for none
+    int width;
+};
+
+QImage MenuBarPixels(bool backdrop, const MenuBarCase& c) {
+    QMainWindow window;
+    if (backdrop) window.setMenuBar(new TBackdropMenuBar(&window));
+    for (std::size_t i = 0; i < c.menus.size(); ++i) {
+        QMenu* menu = window.menuBar()->addMenu(QString::fromUtf8(c.menus[i]));
+        menu->addAction(QStringLiteral("Item"));
+        menu->setEnabled(static_cast<int>(i) != c.disabled);
+    }
+    window.setCentralWidget(new QWidget(&window));
+    window.resize(c.width, 200);
+    window.show();
+    QApplication::processEvents();
+    return window.menuBar()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(TBackdropMenuBar, ShowsWhatAPlainMenuBarShowsForEveryItemAndWidth) {
+    // The same bar twice: the second one is copied from the first one's picture. Bars of that
+    // size with another title or a disabled menu must not show it; a bar too narrow for its
+    // items folds them into its extension button and paints itself.
+    for (const MenuBarCase& c : {MenuBarCase{{"&File", "&Text", "&Help"}, -1, 400},
+                                 MenuBarCase{{"&File", "&Text", "&Help"}, -1, 400},
+                                 MenuBarCase{{"&File", "Te&sto", "&Help"}, -1, 400},
+                                 MenuBarCase{{"&File", "&Text", "&Help"}, 1, 400},
+                                 MenuBarCase{{"&File", "&Text", "&Help", "&Window", "&Bookmarks"}, -1, 90}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "second menu " << c.menus[1] << ", disabled " << c.disabled << ", width " << c.width);
+        const QImage expected = MenuBarPixels(false, c);
+        const QImage shown = MenuBarPixels(true, c);
         ASSERT_FALSE(expected.isNull());
         EXPECT_LE(Difference(expected, shown), 2);
     }
