@@ -2,6 +2,7 @@
 
 #include "controls/qt/SharedPicture.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -13,6 +14,54 @@
 namespace morvell {
 
 TBackdropMenuBar::TBackdropMenuBar(QWidget* parent) : QMenuBar(parent) {}
+
+QString TBackdropMenuBar::SizeKey(char which, int width) const {
+    // A bar handed to the desktop's own menu, with widgets in its corners or without a window
+    // around it (it then measures itself against the screen) is measured by itself.
+    if (isNativeMenuBar() || cornerWidget(Qt::TopLeftCorner) || cornerWidget(Qt::TopRightCorner) ||
+        !parentWidget())
+        return {};
+    // The bar lays its items out in its window's width, with the style's measures of their texts
+    // and icons in its font.
+    QString key = QLatin1Char(which) + QString::number(reinterpret_cast<quintptr>(style())) +
+                  QLatin1Char('|') + QString::number(parentWidget()->width()) + QLatin1Char('|') +
+                  QString::number(width) + QLatin1Char('|') + QString::number(layoutDirection()) +
+                  QLatin1Char('|') + font().key();
+    for (const QAction* action : actions()) {
+        key += QLatin1Char('|');
+        key += QLatin1Char(action->isVisible() ? 'v' : 'h');
+        key += QLatin1Char(action->isSeparator() ? 's' : action->icon().isNull() ? 't' : 'i');
+        key += QString::number(action->text().size()) + QLatin1Char(':') + action->text();
+    }
+    return key;
+}
+
+template <typename Measure> auto TBackdropMenuBar::KeptSize(char which, int width, Measure measure) const {
+    using Size = decltype(measure());
+    // The style may set the bar's font when it polishes it.
+    ensurePolished();
+    const QString key = SizeKey(which, width);
+    if (key.isEmpty()) return measure();
+    static QHash<QString, Size> sizes;
+    if (const auto found = sizes.constFind(key); found != sizes.constEnd()) return *found;
+    const Size size = measure();
+    // A program has a few kinds of bars; this only keeps a window resized again and again in check.
+    if (sizes.size() >= 256) sizes.clear();
+    sizes.insert(key, size);
+    return size;
+}
+
+QSize TBackdropMenuBar::sizeHint() const {
+    return KeptSize('s', 0, [this] { return QMenuBar::sizeHint(); });
+}
+
+QSize TBackdropMenuBar::minimumSizeHint() const {
+    return KeptSize('m', 0, [this] { return QMenuBar::minimumSizeHint(); });
+}
+
+int TBackdropMenuBar::heightForWidth(int width) const {
+    return KeptSize('h', width, [this, width] { return QMenuBar::heightForWidth(width); });
+}
 
 void TBackdropMenuBar::paintEvent(QPaintEvent* event) {
     const auto* extension =

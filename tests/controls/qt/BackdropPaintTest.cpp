@@ -147,5 +147,36 @@ TEST(TBackdropMenuBar, ShowsWhatAPlainMenuBarShowsForEveryItemAndWidth) {
     }
 }
 
+TEST(TBackdropMenuBar, MeasuresAsAPlainMenuBarForEveryItemFontAndWindowWidth) {
+    struct Case {
+        std::vector<const char*> menus;
+        int pointSize;
+        int windowWidth;
+    };
+    // Each size asked twice of one bar: the second answer is the one kept. A larger font, other
+    // items or a narrower window must not get the sizes kept for the first bar.
+    for (const Case& c :
+         {Case{{"&File", "&Help"}, 9, 300}, Case{{"&File", "&Help"}, 20, 300},
+          Case{{"&File", "&Help", "&Window"}, 9, 300}, Case{{"&File", "&Help", "&Window"}, 9, 90}}) {
+        SCOPED_TRACE(testing::Message() << "menus " << c.menus.size() << ", size " << c.pointSize
+                                        << ", width " << c.windowWidth);
+        QWidget window;
+        window.resize(c.windowWidth, 200);
+        QMenuBar plain(&window);
+        TBackdropMenuBar kept(&window);
+        for (QMenuBar* bar : {&plain, static_cast<QMenuBar*>(&kept)}) {
+            QFont font = bar->font();
+            font.setPointSize(c.pointSize);
+            bar->setFont(font);
+            for (const char* title : c.menus) bar->addMenu(QString::fromUtf8(title));
+        }
+        for (int turn = 0; turn < 2; ++turn) {
+            EXPECT_EQ(kept.heightForWidth(c.windowWidth), plain.heightForWidth(c.windowWidth));
+            EXPECT_EQ(kept.sizeHint(), plain.sizeHint());
+            EXPECT_EQ(kept.minimumSizeHint(), plain.minimumSizeHint());
+        }
+    }
+}
+
 } // namespace
 } // namespace morvell
