@@ -1,6 +1,7 @@
 #include "services/qt/TFseparato.h"
 
 #include "controls/TQzTimer.h"
+#include "controls/qt/TBackdropMenuBar.h"
 #include "controls/qt/TBackdropToolBar.h"
 #include "controls/qt/ToolbarIcons.h"
 #include "document/OVKKinds.h"
@@ -119,6 +120,7 @@ TFseparato::TFseparato(TOVKset& mainDocument, QWidget* mainWindow)
     // The history bar is made the first time a window's settings ask for it: most windows never
     // show it, and a second toolbar with its combo is a good part of a new window's making.
 
+    setMenuBar(new TBackdropMenuBar(this));
     QMenu* file = menuBar()->addMenu(Text(wt::kMenuFile));
     file->addAction(Text(wt::kPrinterSetup), this, command("ActionPrinterSetup"));
     file->addAction(Text(wt::kMargins), this, command("ActionPageMargins"));

@@ -1,9 +1,12 @@
+#include "controls/qt/TBackdropMenuBar.h"
 #include "controls/qt/TBackdropScrollBar.h"
 #include "controls/qt/TBackdropToolBar.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace morvell {
 namespace {
@@ -70,7 +74,8 @@ TEST(TBackdropToolBar, ShowsWhatAPlainToolbarShowsWhereverItIsAndHoweverOftenItI
 
 QImage ScrollBarPixels(bool backdrop, Qt::Orientation orientation, QSize size, int maximum, int value) {
     QWidget holder;
-    QScrollBar* bar = backdrop ? new TBackdropScrollBar(orientation, &holder) : new QScrollBar(orientation, &holder);
+    QScrollBar* bar =
+        backdrop ? new TBackdropScrollBar(orientation, &holder) : new QScrollBar(orientation, &holder);
     bar->setRange(0, maximum);
     bar->setPageStep(100);
     bar->setValue(value);
@@ -100,6 +105,76 @@ TEST(TBackdropScrollBar, ShowsWhatAPlainScrollBarShowsForEveryRangeAndPlace) {
         const QImage shown = ScrollBarPixels(true, c.orientation, c.size, c.maximum, c.value);
         ASSERT_FALSE(expected.isNull());
         EXPECT_LE(Difference(expected, shown), 2);
+    }
+}
+
+struct MenuBarCase {
+    std::vector<const char*> menus;
+    int disabled; // the menu shown disabled, -1 for none
+    int width;
+};
+
+QImage MenuBarPixels(bool backdrop, const MenuBarCase& c) {
+    QMainWindow window;
+    if (backdrop) window.setMenuBar(new TBackdropMenuBar(&window));
+    for (std::size_t i = 0; i < c.menus.size(); ++i) {
+        QMenu* menu = window.menuBar()->addMenu(QString::fromUtf8(c.menus[i]));
+        menu->addAction(QStringLiteral("Item"));
+        menu->setEnabled(static_cast<int>(i) != c.disabled);
+    }
+    window.setCentralWidget(new QWidget(&window));
+    window.resize(c.width, 200);
+    window.show();
+    QApplication::processEvents();
+    return window.menuBar()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(TBackdropMenuBar, ShowsWhatAPlainMenuBarShowsForEveryItemAndWidth) {
+    // The same bar twice: the second one is copied from the first one's picture. Bars of that
+    // size with another title or a disabled menu must not show it; a bar too narrow for its
+    // items folds them into its extension button and paints itself.
+    for (const MenuBarCase& c : {MenuBarCase{{"&File", "&Text", "&Help"}, -1, 400},
+                                 MenuBarCase{{"&File", "&Text", "&Help"}, -1, 400},
+                                 MenuBarCase{{"&File", "Te&sto", "&Help"}, -1, 400},
+                                 MenuBarCase{{"&File", "&Text", "&Help"}, 1, 400},
+                                 MenuBarCase{{"&File", "&Text", "&Help", "&Window", "&Bookmarks"}, -1, 90}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "second menu " << c.menus[1] << ", disabled " << c.disabled << ", width " << c.width);
+        const QImage expected = MenuBarPixels(false, c);
+        const QImage shown = MenuBarPixels(true, c);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_LE(Difference(expected, shown), 2);
+    }
+}
+
+TEST(TBackdropMenuBar, MeasuresAsAPlainMenuBarForEveryItemFontAndWindowWidth) {
+    struct Case {
+        std::vector<const char*> menus;
+        int pointSize;
+        int windowWidth;
+    };
+    // Each size asked twice of one bar: the second answer is the one kept. A larger font, other
+    // items or a narrower window must not get the sizes kept for the first bar.
+    for (const Case& c :
+         {Case{{"&File", "&Help"}, 9, 300}, Case{{"&File", "&Help"}, 20, 300},
+          Case{{"&File", "&Help", "&Window"}, 9, 300}, Case{{"&File", "&Help", "&Window"}, 9, 90}}) {
+        SCOPED_TRACE(testing::Message() << "menus " << c.menus.size() << ", size " << c.pointSize
+                                        << ", width " << c.windowWidth);
+        QWidget window;
+        window.resize(c.windowWidth, 200);
+        QMenuBar plain(&window);
+        TBackdropMenuBar kept(&window);
+        for (QMenuBar* bar : {&plain, static_cast<QMenuBar*>(&kept)}) {
+            QFont font = bar->font();
+            font.setPointSize(c.pointSize);
+            bar->setFont(font);
+            for (const char* title : c.menus) bar->addMenu(QString::fromUtf8(title));
+        }
+        for (int turn = 0; turn < 2; ++turn) {
+            EXPECT_EQ(kept.heightForWidth(c.windowWidth), plain.heightForWidth(c.windowWidth));
+            EXPECT_EQ(kept.sizeHint(), plain.sizeHint());
+            EXPECT_EQ(kept.minimumSizeHint(), plain.minimumSizeHint());
+        }
     }
 }
 
