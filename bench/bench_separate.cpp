@@ -9,10 +9,10 @@
 // on a shared machine the load changes from one second to the next, and two benchmarks run one
 // after the other compared two different machines. What one side leaves behind (the closed
 // window, the main window's other work) is settled between the samples and counted on neither
-// side. Sharing the machine only ever adds time to a sample (the process waits for a core), and
-// on a busy machine it adds to a third of them or more: the ratio is that of the first quartiles
-// of many samples, where both sides' own cost sits and which those waits do not move. The table
-// also gives the process's CPU time, which the machine's load does not change.
+// side. The ratio is that of the medians of many samples on each side. Sharing the machine only
+// ever adds time to a sample (the process waits for a core); on a busy machine it adds to a third
+// of them or more, so `kQuantile` may be lowered to look past those waits when profiling. The
+// table also gives the process's CPU time, which the machine's load does not change.
 
 #include "document/OVKKinds.h"
 #include "document/TOVKset.h"
@@ -57,7 +57,7 @@ constexpr std::size_t kPageBytes = 50 * 1024;
 constexpr int kWarmUpPairs = 8;
 constexpr int kSamplePairs = 300;
 // The share of the samples below the figure a side is given.
-constexpr double kQuantile = 0.25;
+constexpr double kQuantile = 0.5;
 
 fs::path g_dir;
 std::unique_ptr<TMainForm> g_form;
@@ -195,7 +195,7 @@ Sample ChangeMainPage(TInsiemeCornici& editor, TOVKset& document, std::int32_t p
     return clock.Stop(painted);
 }
 
-double Quartile(std::vector<double> samples) {
+double AtQuantile(std::vector<double> samples) {
     if (samples.empty()) return 0;
     const auto at =
         samples.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(samples.size()) * kQuantile);
@@ -234,11 +234,11 @@ void BM_SeparateWindowAgainstFrameSet(benchmark::State& state) {
         g_frameSetCpu.push_back(frameSet.cpu);
         state.SetIterationTime((separate.wall + frameSet.wall) / 1000);
     }
-    state.counters["separate_ms"] = Quartile(g_separate);
-    state.counters["frame_set_ms"] = Quartile(g_frameSet);
+    state.counters["separate_ms"] = AtQuantile(g_separate);
+    state.counters["frame_set_ms"] = AtQuantile(g_frameSet);
     // CPU time is what a busy machine changes least: a wall ratio far from the CPU one means waits.
-    state.counters["separate_cpu_ms"] = Quartile(g_separateCpu);
-    state.counters["frame_set_cpu_ms"] = Quartile(g_frameSetCpu);
+    state.counters["separate_cpu_ms"] = AtQuantile(g_separateCpu);
+    state.counters["frame_set_cpu_ms"] = AtQuantile(g_frameSetCpu);
 }
 
 BENCHMARK(BM_SeparateWindowAgainstFrameSet)
@@ -260,8 +260,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ours = Quartile(g_separate);
-    const double peer = Quartile(g_frameSet);
+    const double ours = AtQuantile(g_separate);
+    const double peer = AtQuantile(g_frameSet);
     if (ours > 0 && peer > 0)
         std::printf("separate window ratio (link to first paint in a new window / in the main frame set), "
                     "50 KB page: %.3f  (goal <= 1.5)\n",
