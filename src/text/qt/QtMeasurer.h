@@ -70,10 +70,10 @@ public:
     };
     // Null when the glyphs must be drawn directly instead: the first time a word is asked for
     // (making its image costs more than drawing its glyphs once, and many words of a page are
-    // drawn only once: the first paint of a page draws glyphs, later paints blit), a font too large for images to pay
-    // (headings of a few words, or a hostile size that would make an image of gigabytes), or,
-    // for a painter on a widget (`onWidget`), a font the desktop draws there with subpixel
-    // (LCD) glyphs, which an image with an alpha channel cannot hold.
+    // drawn only once: the first paint of a page draws glyphs, later paints blit), a font too
+    // large for images to pay (headings of a few words, or a hostile size that would make an
+    // image of gigabytes), or, for a painter on a widget (`onWidget`), a font the desktop draws
+    // there with subpixel (LCD) glyphs, which an image with an alpha channel cannot hold.
     const Ink* WordInk(const FontSpec& font, std::string_view bytes, QRgb colour, bool onWidget);
     // Bytes of word images kept now, over all fonts.
     std::size_t WordInkBytes() const { return m_inkBytes; }
