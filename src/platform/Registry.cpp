@@ -128,9 +128,7 @@ constexpr const char* kSelectValue = "SELECT value FROM keyvalues WHERE key = ?1
 constexpr const char* kInsertKey = "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)";
 constexpr const char* kUpsertValue = "INSERT INTO keyvalues(key, name, value) VALUES(?1, ?2, ?3) "
                                      "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value";
-} // namespace
 
-namespace {
 // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it fails. BEGIN IMMEDIATE
 // takes the write lock up front, so a concurrent writer waits on the busy timeout instead of
 // failing halfway through with SQLITE_BUSY on lock upgrade.

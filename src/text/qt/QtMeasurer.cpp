@@ -304,15 +304,20 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
                                            bool onWidget) {
     FontEntry& e = Entry(font);
     if (e.cached.height > kMaxInkHeight) return nullptr;
-    if (Run& seen = RunOf(e, bytes); !seen.inkAsked) {
-        seen.inkAsked = true;
+    Run* run = &RunOf(e, bytes);
+    if (!run->inkAsked) {
+        run->inkAsked = true;
         return nullptr;
     }
     if (onWidget) {
-        if (e.subpixelOnWidgets < 0) e.subpixelOnWidgets = DrawsSubpixelOnWidgets(e) ? 1 : 0;
+        if (e.subpixelOnWidgets < 0) {
+            e.subpixelOnWidgets = DrawsSubpixelOnWidgets(e) ? 1 : 0;
+            // The probe added runs of its own to this font's table, which may have moved this one.
+            run = &RunOf(e, bytes);
+        }
         if (e.subpixelOnWidgets) return nullptr;
     }
-    for (const auto& [known, ink] : RunOf(e, bytes).inks)
+    for (const auto& [known, ink] : run->inks)
         if (known == colour) return &ink;
     // Room around the run for what glyphs draw outside their advance: italic slants, accents,
     // descenders; the image is trimmed to what was drawn afterwards.
@@ -341,9 +346,9 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
         m_inkBytes += static_cast<std::size_t>(ink.image.sizeInBytes());
     }
     // Measuring and shaping above used the same entry of the same font: the run is still there.
-    Run& run = RunOf(e, bytes);
-    run.inks.emplace_back(colour, std::move(ink));
-    return &run.inks.back().second;
+    Run& shaped = RunOf(e, bytes);
+    shaped.inks.emplace_back(colour, std::move(ink));
+    return &shaped.inks.back().second;
 }
 
 } // namespace morvell
