@@ -137,6 +137,7 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
     Messages& previous = Msg();
     if (options.snapshot.empty()) {
         SetMessages(&messages);
+        AwaitFontConfiguration();
         splash->ShowAtOnce();
     }
     SetApplicationTitle(startup_texts::kApplicationName);

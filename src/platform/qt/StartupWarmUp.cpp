@@ -9,17 +9,32 @@
 
 namespace morvell {
 
+namespace {
+
+// The running warm-up's reading of the font configuration; set and cleared by the main thread.
+std::shared_future<void> g_fontConfiguration;
+
+} // namespace
+
+void AwaitFontConfiguration() {
+    if (g_fontConfiguration.valid()) g_fontConfiguration.wait();
+}
+
 StartupWarmUp::StartupWarmUp() {
-    m_worker = std::thread([application = m_application.get_future()]() mutable {
-        // Opens the options store's connection (and makes its tables on a first run): the
-        // main thread reads settings as soon as the application object is made.
-        (void)Registry::Current().KeyExists("HKCU");
+    std::promise<void> fontConfiguration;
+    g_fontConfiguration = fontConfiguration.get_future().share();
+    m_worker = std::thread([application = m_application.get_future(),
+                            fontConfiguration = std::move(fontConfiguration)]() mutable {
         // fontconfig comes with Qt's font database on Linux; looked up rather than linked, so
         // a Qt built without it simply skips this step.
         using InitFunction = int (*)();
         if (auto init = reinterpret_cast<InitFunction>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
-        // The font list needs the application object, which the main thread is making now.
+        fontConfiguration.set_value();
+        // The font list needs the application object, which the main thread is making now. It
+        // comes before the options store: the first text the window measures waits for it.
         if (application.get()) (void)QFontDatabase::families();
+        // Opens the options store's connection (and makes its tables on a first run).
+        (void)Registry::Current().KeyExists("HKCU");
     });
 }
 
@@ -37,6 +52,7 @@ void StartupWarmUp::Join() {
         m_application.set_value(false);
     }
     if (m_worker.joinable()) m_worker.join();
+    g_fontConfiguration = {};
 }
 
 StartupWarmUp::~StartupWarmUp() { Join(); }

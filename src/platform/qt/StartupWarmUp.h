@@ -1,15 +1,20 @@
 #pragma once
 // What a new reader process needs first and a second core can prepare while the main thread
-// makes the application object and the window: fontconfig's configuration, the options store's
-// connection, and Qt's font database. Reading the font configuration and listing the fonts were
-// the largest single costs of the first text drawn; all three are process-wide and thread-safe,
-// and the main thread simply waits on their locks if it gets there first.
+// makes the application object and the window: fontconfig's configuration, Qt's font database
+// and the options store's connection. Reading the font configuration and listing the fonts were
+// the largest single costs of the first text drawn.
 //
-//   StartupWarmUp warmUp;                         // options store, font configuration
+//   StartupWarmUp warmUp;                            // font configuration, then the rest
 //   QApplication app(argc, argv);
-//   const auto fontList = warmUp.FillFontDatabase(); // then the fonts, into Qt's database
-// What FillFontDatabase gives back waits for the work when it ends: declared after the
-// application object, it ends first, so nothing touches Qt's font database after the
+//   const auto fontList = warmUp.FillFontDatabase();
+//   ...                                              // work that draws and measures no text
+//   AwaitFontConfiguration();                        // before the first text is measured
+// Qt's font database and the options store serialise their first use, so the main thread
+// waits on their locks if it gets there first. fontconfig does not: two threads that ask for its
+// configuration at once both read it, which costs the main thread as long again as the worker
+// took. So the main thread waits for the worker's reading before its first text.
+// What FillFontDatabase gives back waits for the rest of the work when it ends: declared after
+// the application object, it ends first, so nothing touches Qt's font database after the
 // application is gone.
 
 #include <future>
@@ -35,8 +40,8 @@ public:
     private:
         StartupWarmUp& m_owner;
     };
-    // Once the application object exists: the worker goes on to the font list when its first
-    // part is done (without a GUI application it stops there). Call at most once.
+    // Once the application object exists: the worker goes on to the font list when the font
+    // configuration is read (without a GUI application it skips the list). Call at most once.
     [[nodiscard]] Wait FillFontDatabase();
 
 private:
@@ -46,5 +51,9 @@ private:
     bool m_told = false;
     std::thread m_worker;
 };
+
+// Returns once this process's start-up worker, if one runs, has read the font configuration.
+// Main thread only.
+void AwaitFontConfiguration();
 
 } // namespace morvell

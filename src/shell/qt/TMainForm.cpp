@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "platform/qt/StartupWarmUp.h"
 #include "shell/AutorunList.h"
 #include "shell/DdeMacro.h"
 #include "platform/Options.h"
@@ -170,7 +171,6 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     CreateActions();
     CreateMenus();
     CreateToolbars();
-    CreateStatusBar();
     // The search window, made on first use and then kept.
     m_seams.search = [this](int which) {
         // The keyword command falls back to the word page when the ebook has no keywords.
@@ -276,10 +276,15 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     }
     RebuildRecentMenu();
 
+    // The remarks box and the status bar measure the window's first text, so they come last:
+    // on a start, the start-up worker is still reading the font configuration, and the work
+    // above needs none.
+    AwaitFontConfiguration();
     CreateSidePanels();
     new TMainFormRemarks(*this);
     new TMainFormUpdate(*this);
     new TMainFormRouting(*this);
+    CreateStatusBar();
     setAcceptDrops(true);
     m_titleText = startup_texts::kUntitled;
     UpdateCaption();
