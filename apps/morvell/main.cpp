@@ -128,7 +128,7 @@ std::vector<std::string> Arguments(ProcessOptions& options) {
 }
 
 int RunReader(QApplication& app, const std::vector<std::string>& args, const std::string& programFolder,
-              const StartupSwitches& switches, const ProcessOptions& options) {
+              const StartupSwitches& switches, const ProcessOptions& options, BackgroundPngWriter& snapshot) {
     QPointer<TFabout> splash = new TFabout(TFabout::Mode::Splash);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     // A box raised while the splash shows would sit behind it: the splash goes first.
@@ -152,7 +152,6 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &TMainForm::closed, &app, &QCoreApplication::quit);
 
-    int result = 0;
     bool grabbed = false;
     if (!options.snapshot.empty()) {
         QObject::connect(&window, &TMainForm::presented, &window, [&]() {
@@ -161,12 +160,10 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
             delete splash.data();
             // One more turn of the loop, so that the layout requests the presentation posted
             // (bars shown or hidden, the page's frames) are settled; grab() paints itself.
+            // The picture is compressed and written while the window and the application close.
             QTimer::singleShot(0, &window, [&]() {
                 window.setUpdatesEnabled(true);
-                if (!WritePng(window.grab().toImage(), QFile::decodeName(options.snapshot.c_str()))) {
-                    std::fprintf(stderr, "morvell: cannot write %s\n", options.snapshot.c_str());
-                    result = 1;
-                }
+                snapshot.Start(window.grab().toImage(), QFile::decodeName(options.snapshot.c_str()));
                 window.close();
             });
         });
@@ -180,6 +177,80 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
     app.exec();
     SetMessages(&previous);
     delete splash.data();
+    return 0;
+}
+
+// The reader's application, from its object to its end; a --snapshot picture may still be
+// being written when it returns.
+int RunApplication(int argc, char** argv, BackgroundPngWriter& snapshot, std::string& snapshotPath) {
+    StartupWarmUp warmUp;
+    QApplication app(argc, argv);
+    const StartupWarmUp::Wait fontList = warmUp.FillFontDatabase();
+    QApplication::setApplicationName(QString::fromUtf8(startup_texts::kApplicationName));
+    QApplication::setApplicationVersion(QStringLiteral(MORVELL_VERSION));
+    // Prices and measures are written and read with "." whatever the user's locale; Qt has
+    // just set the C library's locale from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+    InstallQtServices(true);
+    // Tables and pictures on the page get their own controls.
+    InstallVisualControls();
+    // Sound, video, Flash, prototypes and data objects too; they stay silent in a frame set
+    // that jumps on by itself.
+    InstallMediaControls();
+    SetAutoJumpQuery([](const QWidget* control) {
+        for (const QWidget* w = control; w; w = w->parentWidget())
+            if (auto* frameSet = qobject_cast<const TOVKCustomFrameSet*>(w)) return frameSet->AutoJump();
+        return false;
+    });
+    // Form elements, markers and floating windows too.
+    InstallFloatingWindows();
+    // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
+    // far as the trash, from where the user can put it back.
+    TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });
+    // The one platform timer behind every lightweight timer of the reader's controls, for as
+    // long as the program runs.
+    QtTimerDriver sharedTimer;
+
+    ProcessOptions options;
+    const std::vector<std::string> args = Arguments(options);
+    snapshotPath = options.snapshot;
+    if (options.snapshotMissingFile) {
+        std::fputs("morvell: --snapshot needs a file name\n", stderr);
+        return 2;
+    }
+    const std::string programPath = ProgramPath(argc > 0 ? argv[0] : "");
+    const std::string programFolder = ProgramFolder(programPath);
+    const StartupSwitches switches = EvaluateSwitches(args);
+
+    if (switches.mode == StartupMode::Install) SetApplicationTitle(startup_texts::kTitleInstall);
+    if (switches.mode == StartupMode::Uninstall) SetApplicationTitle(startup_texts::kTitleUninstall);
+    // The folder-removal question carries the program's own name.
+    if (switches.mode == StartupMode::DeleteFolder) SetApplicationTitle(startup_texts::kApplicationName);
+
+    // The free-resources check of old desktop systems (a fixed pool of window handles) has
+    // no counterpart here: memory is virtual and a window cannot exhaust it, so the start
+    // goes straight on.
+
+    int result = 0;
+    Installer installer(programPath, programFolder);
+    switch (switches.mode) {
+    case StartupMode::Install:
+        installer.Install(args, switches.installWithoutMenu);
+        result = RunReader(app, args, programFolder, switches, options, snapshot);
+        break;
+    case StartupMode::Uninstall:
+        installer.Uninstall(args, PendingExitCommand());
+        break;
+    case StartupMode::DeleteFolder:
+        RemoveFolder(args);
+        break;
+    case StartupMode::Normal:
+        result = RunReader(app, args, programFolder, switches, options, snapshot);
+        break;
+    }
+
+    if (PendingExitCommand().IsSet() && RunExitCommand(PendingExitCommand()) < 0)
+        std::fprintf(stderr, "morvell: cannot start %s\n", PendingExitCommand().program.c_str());
     return result;
 }
 
@@ -219,72 +290,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    StartupWarmUp warmUp;
-    QApplication app(argc, argv);
-    const StartupWarmUp::Wait fontList = warmUp.FillFontDatabase();
-    QApplication::setApplicationName(QString::fromUtf8(startup_texts::kApplicationName));
-    QApplication::setApplicationVersion(QStringLiteral(MORVELL_VERSION));
-    // Prices and measures are written and read with "." whatever the user's locale; Qt has
-    // just set the C library's locale from the environment.
-    std::setlocale(LC_NUMERIC, "C");
-    InstallQtServices(true);
-    // Tables and pictures on the page get their own controls.
-    InstallVisualControls();
-    // Sound, video, Flash, prototypes and data objects too; they stay silent in a frame set
-    // that jumps on by itself.
-    InstallMediaControls();
-    SetAutoJumpQuery([](const QWidget* control) {
-        for (const QWidget* w = control; w; w = w->parentWidget())
-            if (auto* frameSet = qobject_cast<const TOVKCustomFrameSet*>(w)) return frameSet->AutoJump();
-        return false;
-    });
-    // Form elements, markers and floating windows too.
-    InstallFloatingWindows();
-    // Only the reader honours an ebook's wish to be deleted when it closes, and then only as
-    // far as the trash, from where the user can put it back.
-    TOVKset::SetDeleteOnCloseAction([](const std::string& path) { MoveToTrash(path); });
-    // The one platform timer behind every lightweight timer of the reader's controls, for as
-    // long as the program runs.
-    QtTimerDriver sharedTimer;
-
-    ProcessOptions options;
-    const std::vector<std::string> args = Arguments(options);
-    if (options.snapshotMissingFile) {
-        std::fputs("morvell: --snapshot needs a file name\n", stderr);
-        return 2;
+    BackgroundPngWriter snapshot;
+    std::string snapshotPath;
+    int result = RunApplication(argc, argv, snapshot, snapshotPath);
+    if (!snapshot.Finish()) {
+        std::fprintf(stderr, "morvell: cannot write %s\n", snapshotPath.c_str());
+        result = 1;
     }
-    const std::string programPath = ProgramPath(argc > 0 ? argv[0] : "");
-    const std::string programFolder = ProgramFolder(programPath);
-    const StartupSwitches switches = EvaluateSwitches(args);
-
-    if (switches.mode == StartupMode::Install) SetApplicationTitle(startup_texts::kTitleInstall);
-    if (switches.mode == StartupMode::Uninstall) SetApplicationTitle(startup_texts::kTitleUninstall);
-    // The folder-removal question carries the program's own name.
-    if (switches.mode == StartupMode::DeleteFolder) SetApplicationTitle(startup_texts::kApplicationName);
-
-    // The free-resources check of old desktop systems (a fixed pool of window handles) has
-    // no counterpart here: memory is virtual and a window cannot exhaust it, so the start
-    // goes straight on.
-
-    int result = 0;
-    Installer installer(programPath, programFolder);
-    switch (switches.mode) {
-    case StartupMode::Install:
-        installer.Install(args, switches.installWithoutMenu);
-        result = RunReader(app, args, programFolder, switches, options);
-        break;
-    case StartupMode::Uninstall:
-        installer.Uninstall(args, PendingExitCommand());
-        break;
-    case StartupMode::DeleteFolder:
-        RemoveFolder(args);
-        break;
-    case StartupMode::Normal:
-        result = RunReader(app, args, programFolder, switches, options);
-        break;
-    }
-
-    if (PendingExitCommand().IsSet() && RunExitCommand(PendingExitCommand()) < 0)
-        std::fprintf(stderr, "morvell: cannot start %s\n", PendingExitCommand().program.c_str());
     return result;
 }

@@ -42,13 +42,14 @@ bool WriteRows(std::FILE* file, const QImage& image, bool alpha) {
     return true;
 }
 
-} // namespace
+// The rows as libpng takes them: RGB, or RGBA when the picture has an alpha channel.
+QImage RowsOf(const QImage& image, bool& alpha) {
+    alpha = image.hasAlphaChannel();
+    return image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+}
 
-bool WritePng(const QImage& image, const QString& path) {
-    if (image.isNull()) return false;
-    const bool alpha = image.hasAlphaChannel();
-    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const QByteArray name = QFile::encodeName(path);
+// Plain C and libpng only: BackgroundPngWriter runs it on a thread that may outlive Qt.
+bool WriteFile(const QImage& rows, bool alpha, const QByteArray& name) {
     std::FILE* file = std::fopen(name.constData(), "wb");
     if (!file) return false;
     bool ok = WriteRows(file, rows, alpha);
@@ -57,6 +58,35 @@ bool WritePng(const QImage& image, const QString& path) {
     std::error_code ec;
     if (!ok && std::filesystem::is_regular_file(std::filesystem::path(name.constData()), ec)) std::remove(name.constData());
     return ok;
+}
+
+} // namespace
+
+bool WritePng(const QImage& image, const QString& path) {
+    if (image.isNull()) return false;
+    bool alpha = false;
+    const QImage rows = RowsOf(image, alpha);
+    return WriteFile(rows, alpha, QFile::encodeName(path));
+}
+
+void BackgroundPngWriter::Start(const QImage& image, const QString& path) {
+    if (m_started) return;
+    m_started = true;
+    if (image.isNull()) {
+        m_ok = false;
+        return;
+    }
+    m_rows = RowsOf(image, m_alpha);
+    m_name = QFile::encodeName(path);
+    m_thread = std::thread([this] { m_ok = WriteFile(m_rows, m_alpha, m_name); });
+}
+
+bool BackgroundPngWriter::Finish() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+        m_rows = QImage();
+    }
+    return m_ok;
 }
 
 } // namespace morvell

@@ -1,5 +1,5 @@
-// The fast PNG writer: what it writes reads back pixel for pixel, with and without transparency,
-// and a file it cannot finish is not left behind.
+// The fast PNG writer, called directly and on a thread of its own: what it writes reads back pixel
+// for pixel, with and without transparency, and a file it cannot finish is not left behind.
 #include "platform/qt/PngWriter.h"
 
 #include "support/TestSupport.h"
@@ -25,12 +25,22 @@ QImage Sample(QImage::Format format) {
     return image;
 }
 
+// Both ways of writing, the background one started and finished at once.
+bool Write(bool background, const QImage& image, const QString& path) {
+    if (!background) return WritePng(image, path);
+    BackgroundPngWriter writer;
+    writer.Start(image, path);
+    return writer.Finish();
+}
+
 TEST(PngWriter, ReadsBackTheSamePixels) {
     test::TempDir dir;
+    for (bool background : {false, true})
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(background ? "in the background" : "directly");
         const QImage image = Sample(format);
         const QString path = QString::fromStdString((dir.Path() / "out.png").string());
-        ASSERT_TRUE(WritePng(image, path)) << format;
+        ASSERT_TRUE(Write(background, image, path)) << format;
         QImage back(path);
         ASSERT_EQ(back.size(), image.size()) << format;
         EXPECT_EQ(back.hasAlphaChannel(), image.hasAlphaChannel()) << format;
@@ -44,11 +54,35 @@ TEST(PngWriter, ReadsBackTheSamePixels) {
 
 TEST(PngWriter, FailuresLeaveNoFile) {
     test::TempDir dir;
-    EXPECT_FALSE(WritePng(QImage(), QString::fromStdString((dir.Path() / "empty.png").string())));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "empty.png"));
-    EXPECT_FALSE(WritePng(Sample(QImage::Format_RGB32), QString::fromStdString((dir.Path() / "no/such/dir.png").string())));
-    // /dev/full takes the open and refuses the bytes.
-    if (std::filesystem::exists("/dev/full")) EXPECT_FALSE(WritePng(Sample(QImage::Format_RGB32), "/dev/full"));
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "directly");
+        EXPECT_FALSE(Write(background, QImage(), QString::fromStdString((dir.Path() / "empty.png").string())));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "empty.png"));
+        EXPECT_FALSE(Write(background, Sample(QImage::Format_RGB32),
+                           QString::fromStdString((dir.Path() / "no/such/dir.png").string())));
+        // /dev/full takes the open and refuses the bytes.
+        if (std::filesystem::exists("/dev/full")) {
+            EXPECT_FALSE(Write(background, Sample(QImage::Format_RGB32), "/dev/full"));
+        }
+    }
+}
+
+TEST(PngWriter, BackgroundWriterKeepsItsPixelsAndReportsSuccessWhenIdle) {
+    test::TempDir dir;
+    const QString path = QString::fromStdString((dir.Path() / "kept.png").string());
+    BackgroundPngWriter idle;
+    EXPECT_TRUE(idle.Finish()); // nothing asked, nothing failed
+    QImage image = Sample(QImage::Format_RGB32);
+    const QImage want = image.copy();
+    {
+        BackgroundPngWriter writer;
+        writer.Start(image, path);
+        // The caller's picture is its own again at once: drawing over it changes nothing written.
+        image.fill(Qt::black);
+    } // the writer's end waits for the file
+    QImage back(path);
+    ASSERT_EQ(back.size(), want.size());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32).pixel(3, 3), want.pixel(3, 3));
 }
 
 } // namespace
