@@ -3,8 +3,7 @@
 #include "shell/StartupSwitches.h"
 
 // The file is read as bytes, as every path of the reader is.
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
+#include "shell/IniLibrary.h"
 
 #include <filesystem>
 

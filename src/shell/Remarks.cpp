@@ -6,8 +6,7 @@
 #include "platform/Options.h"
 
 // Values are bytes; we decide their encoding ourselves (see the header).
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
+#include "shell/IniLibrary.h"
 
 #include <cerrno>
 #include <fcntl.h>
