@@ -7,6 +7,9 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+// stb_image_write is a header library, compiled here for the fixtures.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
 namespace morvell::test {

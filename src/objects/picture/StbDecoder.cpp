@@ -9,7 +9,15 @@
 #include <memory>
 #include <string>
 
-// The implementation of stb_image comes from the system's libstb.
+// stb_image is a header library; it is compiled here, for the two formats this file gives it,
+// rather than taken from Debian's libstb, which every start of the reader would otherwise map
+// and relocate for pictures most pages do not have. Asked for nothing else, a picture that is
+// not a good PNG or BMP stays undecoded instead of being tried as some other format.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
 namespace morvell {
