@@ -129,13 +129,16 @@ std::vector<std::string> Arguments(ProcessOptions& options) {
 
 int RunReader(QApplication& app, const std::vector<std::string>& args, const std::string& programFolder,
               const StartupSwitches& switches, const ProcessOptions& options, BackgroundPngWriter& snapshot) {
-    QPointer<TFabout> splash = new TFabout(TFabout::Mode::Splash);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
+    // A picture drawn for a script has no splash to show.
+    QPointer<TFabout> splash;
     // A box raised while the splash shows would sit behind it: the splash goes first.
     QtMessages boxes;
-    SplashFirstMessages messages(boxes, splash);
+    SplashFirstMessages messages(boxes, nullptr);
     Messages& previous = Msg();
     if (options.snapshot.empty()) {
+        splash = new TFabout(TFabout::Mode::Splash);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        messages.SetSplash(splash);
         SetMessages(&messages);
         AwaitFontConfiguration();
         splash->ShowAtOnce();
