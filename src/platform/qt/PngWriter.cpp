@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace morvell {
 
@@ -52,6 +53,11 @@ QImage RowsOf(const QImage& image, bool& alpha) {
 bool WriteFile(const QImage& rows, bool alpha, const QByteArray& name) {
     std::FILE* file = std::fopen(name.constData(), "wb");
     if (!file) return false;
+    // libpng hands over a few kilobytes at a time: with the C library's 4 KB buffer a window's
+    // picture took some thirty write calls, with 64 KB two or three. (glibc sizes a buffer it
+    // allocates itself by the file system's block, whatever size is asked: it is given one.)
+    std::vector<char> buffer(std::size_t{1} << 16);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     bool ok = WriteRows(file, rows, alpha);
     ok = std::fclose(file) == 0 && ok;
     // A half-written picture is worse than none; a device (a pipe, /dev/full) is not ours to remove.
