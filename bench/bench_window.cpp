@@ -4,7 +4,10 @@
 //  * cold start: `morvell --snapshot` of the sample against a minimal Qt program (window_peer,
 //    bench/peers/, linked against Qt Widgets and libpng only) that opens a QMainWindow with a
 //    QTextBrowser showing the sample's cover page as HTML and grabs it (goal: <= 1.3x the peer's
-//    wall time).
+//    wall time). The peer of the goal shows the cover's text as plain paragraphs; a second one,
+//    for reference, shows the cover as the reader draws it (bench/peers/cover-page.html: its
+//    background picture, fonts, sizes, colours and alignment), which tells what the reader's own
+//    work costs apart from what the page asks of any browser.
 // Prints both ratios after Google Benchmark's table. MORVELL_BENCH_NO_COLD_START=1 leaves the cold start out
 // (for profiling the page change alone).
 
@@ -204,28 +207,49 @@ void ColdStart() {
     out.write(html.toUtf8());
     out.close();
 
+    // The cover as drawn, for the reference peer: its background picture from the sample's sources.
+    QFile pageTemplate(QStringLiteral(MORVELL_SOURCE_DIR "/bench/peers/cover-page.html"));
+    const QString pagePath = QString::fromStdString((g_dir / "cover-page.html").string());
+    QFile pageOut(pagePath);
+    const bool withPage = pageTemplate.open(QIODevice::ReadOnly) && pageOut.open(QIODevice::WriteOnly);
+    if (withPage) {
+        pageOut.write(pageTemplate.readAll().replace(
+            "@PAPER@", QUrl::fromLocalFile(QStringLiteral(MORVELL_SOURCE_DIR "/samples/welcome/paper.jpg")).toEncoded()));
+        pageOut.close();
+    }
+
     const QString png = QString::fromStdString((g_dir / "snapshot.png").string());
-    std::vector<double> readerWall, peerWall, readerCpu, peerCpu;
-    // Alternating, so that both see the same state of the machine; one run each first to fill
+    std::vector<double> readerWall, peerWall, pageWall, readerCpu, peerCpu, pageCpu;
+    // Alternating, so that all see the same state of the machine; one run each first to fill
     // the file cache.
     for (int run = -1; run < kColdRuns; ++run) {
         const RunTime r = TimedRun(reader, {QStringLiteral("--new-window"), QStringLiteral("--snapshot"), png, sample});
         const RunTime p = TimedRun(peer, {png, cover});
-        if (r.wall < 0 || p.wall < 0) {
-            std::printf("cold start: a run failed (reader %.3f s, peer %.3f s)\n", r.wall, p.wall);
+        const RunTime q = withPage ? TimedRun(peer, {png, pagePath}) : RunTime{0, 0};
+        if (r.wall < 0 || p.wall < 0 || q.wall < 0) {
+            std::printf("cold start: a run failed (reader %.3f s, peers %.3f s and %.3f s)\n", r.wall, p.wall, q.wall);
             return;
         }
         if (run < 0) continue;
         readerWall.push_back(r.wall);
         peerWall.push_back(p.wall);
+        pageWall.push_back(q.wall);
         readerCpu.push_back(r.cpu);
         peerCpu.push_back(p.cpu);
+        pageCpu.push_back(q.cpu);
     }
-    const double reader50 = Median(readerWall), peer50 = Median(peerWall);
+    const double reader50 = Median(readerWall), peer50 = Median(peerWall), page50 = Median(pageWall);
     std::printf("cold start, median of %d: morvell --snapshot %.1f ms (CPU %.1f ms), QMainWindow+QTextBrowser %.1f ms "
                 "(CPU %.1f ms)\n",
                 kColdRuns, reader50 * 1000, Median(readerCpu) * 1000, peer50 * 1000, Median(peerCpu) * 1000);
     std::printf("cold start ratio (morvell / peer): %.3f  (goal <= 1.3)\n", reader50 / peer50);
+    if (withPage) {
+        std::printf("cold start, reference: QMainWindow+QTextBrowser showing the cover as drawn (background picture, "
+                    "fonts, colours) %.1f ms (CPU %.1f ms)\n",
+                    page50 * 1000, Median(pageCpu) * 1000);
+        std::printf("cold start ratio (morvell / peer showing the cover as drawn): %.3f  (for reference)\n",
+                    reader50 / page50);
+    }
 }
 
 } // namespace
