@@ -218,12 +218,13 @@ fs::path Registry::DefaultPath() {
 }
 
 Registry& Registry::Current() {
-    static Registry current{fs::path()};
-    current.m_followEnvironment = true;
+    static Registry current{FollowEnvironment{}};
     return current;
 }
 
 Registry::Registry(fs::path file) : m_file(std::move(file)) {}
+
+Registry::Registry(FollowEnvironment) : m_followEnvironment(true) {}
 
 Registry::~Registry() { delete m_db; }
 

@@ -60,11 +60,15 @@ public:
     const std::string& LastError() const { return m_lastError; }
 
 private:
+    // The store of Current(): its file follows the environment (MORVELL_CONFIG_DIR, XDG_CONFIG_HOME).
+    struct FollowEnvironment {};
+    explicit Registry(FollowEnvironment);
     static std::string StripHive(const std::string& key);
     static int OpenDatabase(const std::filesystem::path& file, Db& db, std::string& error);
     bool Ensure();
     std::filesystem::path m_file;
-    bool m_followEnvironment = false;
+    // Set once when made: Current() is called from several threads at once.
+    const bool m_followEnvironment = false;
     Db* m_db = nullptr;
     // Transfers may read settings from their worker threads.
     std::recursive_mutex m_mutex;
