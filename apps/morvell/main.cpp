@@ -127,8 +127,8 @@ std::vector<std::string> Arguments(ProcessOptions& options) {
     return args;
 }
 
-int RunReader(QApplication& app, const std::vector<std::string>& args, const std::string& programFolder,
-              const StartupSwitches& switches, const ProcessOptions& options, BackgroundPngWriter& snapshot) {
+void RunReader(QApplication& app, const std::vector<std::string>& args, const std::string& programFolder,
+               const StartupSwitches& switches, const ProcessOptions& options, BackgroundPngWriter& snapshot) {
     // A picture drawn for a script has no splash to show.
     QPointer<TFabout> splash;
     // A box raised while the splash shows would sit behind it: the splash goes first.
@@ -180,7 +180,6 @@ int RunReader(QApplication& app, const std::vector<std::string>& args, const std
     app.exec();
     SetMessages(&previous);
     delete splash.data();
-    return 0;
 }
 
 // The reader's application, from its object to its end; a --snapshot picture may still be
@@ -234,12 +233,11 @@ int RunApplication(int argc, char** argv, BackgroundPngWriter& snapshot, std::st
     // no counterpart here: memory is virtual and a window cannot exhaust it, so the start
     // goes straight on.
 
-    int result = 0;
     Installer installer(programPath, programFolder);
     switch (switches.mode) {
     case StartupMode::Install:
         installer.Install(args, switches.installWithoutMenu);
-        result = RunReader(app, args, programFolder, switches, options, snapshot);
+        RunReader(app, args, programFolder, switches, options, snapshot);
         break;
     case StartupMode::Uninstall:
         installer.Uninstall(args, PendingExitCommand());
@@ -248,13 +246,13 @@ int RunApplication(int argc, char** argv, BackgroundPngWriter& snapshot, std::st
         RemoveFolder(args);
         break;
     case StartupMode::Normal:
-        result = RunReader(app, args, programFolder, switches, options, snapshot);
+        RunReader(app, args, programFolder, switches, options, snapshot);
         break;
     }
 
     if (PendingExitCommand().IsSet() && RunExitCommand(PendingExitCommand()) < 0)
         std::fprintf(stderr, "morvell: cannot start %s\n", PendingExitCommand().program.c_str());
-    return result;
+    return 0;
 }
 
 } // namespace

@@ -31,7 +31,6 @@ public:
 
     // At most once.
     void Start(const QImage& image, const QString& path);
-    [[nodiscard]] bool Started() const { return m_started; }
     // Waits for the writing; false when it failed. True when nothing was started.
     [[nodiscard]] bool Finish();
 
