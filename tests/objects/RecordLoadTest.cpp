@@ -107,8 +107,9 @@ TEST_F(RecordLoad, ManySameNamedRecordsEachGetANameOfTheirOwn) {
         for (int i = 0; i < 3000; ++i) {
             const std::string name = Obj(kind, i).Record().Str(5, 78);
             EXPECT_TRUE(names.insert(LowerAscii(name)).second) << name;
-            if (kind != K::zipLink || i != 0)
+            if (kind != K::zipLink || i != 0) {
                 EXPECT_THAT(name, ::testing::MatchesRegex("ed[0-9a-f]{6}\\.(zip|ZIP)"));
+            }
         }
     EXPECT_EQ(Obj(K::zipLink, 0).Record().Str(5, 78), "dati.zip");
 }
@@ -192,7 +193,9 @@ TEST_F(RecordLoad, LyingBlockLengthsLeaveTheBlockOut) {
         const TOVKoggetto& o = Obj(K::shortObj, static_cast<int>(i));
         EXPECT_EQ(o.HasData(), cases[i].data) << i;
         EXPECT_EQ(o.HasExtra(), cases[i].data) << i;
-        if (cases[i].data) EXPECT_EQ(o.DataBytes(), "comment text");
+        if (cases[i].data) {
+            EXPECT_EQ(o.DataBytes(), "comment text");
+        }
     }
 }
 

@@ -81,7 +81,9 @@ TEST(Templates, HelpersAndManifestMakeObjectsTheReaderReads) {
         EXPECT_EQ(picture.DataBytes(), "GIF89a");
         EXPECT_EQ(object(TOggettiHel::internetLink, 0).Record().U8(4), 8) << "an e-mail address";
         EXPECT_EQ(doc.TreeHolder()->DataBytes(), "a0,-2,Root\r\na1,0,x\r\n");
-        if (manifest) EXPECT_EQ(doc.TreeHolder()->GetAttribute("name"), "holder");
+        if (manifest) {
+            EXPECT_EQ(doc.TreeHolder()->GetAttribute("name"), "holder");
+        }
         EXPECT_EQ(object(TOggettiHel::dbloc, 1).GetField("key"), "v");
         EXPECT_EQ(object(TOggettiHel::speclink, 0).Record().U8(18), 5);
         TOVKoggetto& style = object(TOggettiHel::stileParagrafo, 0);

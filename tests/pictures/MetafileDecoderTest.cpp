@@ -89,7 +89,9 @@ TEST_F(MetafileDecoding, HandMadeFilesDecodeToTheirSizeOrToTheEmptyPicture) {
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
         ASSERT_EQ(picture.frames.size(), c.width ? 1u : 0u);
-        if (c.width) EXPECT_EQ(picture.frames[0].bitmap.Width(), c.width);
+        if (c.width) {
+            EXPECT_EQ(picture.frames[0].bitmap.Width(), c.width);
+        }
     }
 }
 

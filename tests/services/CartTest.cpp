@@ -22,7 +22,9 @@ TEST(Money, ParsesPlainDecimalsAndNothingElse) {
     for (const Case& c : cases) {
         const auto m = Money::Parse(c.text);
         ASSERT_EQ(m.has_value(), c.units.has_value()) << c.text;
-        if (m) EXPECT_EQ(m->Units(), *c.units) << c.text;
+        if (m) {
+            EXPECT_EQ(m->Units(), *c.units) << c.text;
+        }
     }
     EXPECT_EQ(Money::Parse("0.10")->Times(3).Format(), "0.30");
     EXPECT_EQ(Money::Parse("2.5")->Times(3).Format(), "7.50");

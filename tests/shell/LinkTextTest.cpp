@@ -52,7 +52,9 @@ TEST(LinkText, KindsPathsAndPages) {
         SCOPED_TRACE(c.text.substr(0, 60));
         const LinkText link = ParseLinkText(c.text);
         EXPECT_EQ(link.kind, c.kind);
-        if (c.kind == LinkKind::Ebook) EXPECT_EQ(link.path, c.path);
+        if (c.kind == LinkKind::Ebook) {
+            EXPECT_EQ(link.path, c.path);
+        }
         EXPECT_EQ(link.page, c.page);
         EXPECT_EQ(link.barWithoutPage, c.barWithoutPage);
     }
