@@ -14,9 +14,34 @@ namespace morvell {
 
 namespace {
 
+// How rows reach libpng: as they are (RGB or RGBA bytes), or converted one at a time from Qt's
+// 32-bit pixels (0xAARRGGBB in a word). A window's picture comes in 32-bit pixels: converting a
+// row at a time into one small buffer costs a fraction of converting the picture into a second
+// one, and needs no Qt, so it may run on a thread that outlives the application.
+enum class RowKind { Bytes, Rgb32, Argb32 };
+
+void ConvertRow(const uchar* line, int width, RowKind kind, unsigned char* out) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(line);
+    if (kind == RowKind::Rgb32) {
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = static_cast<unsigned char>(qRed(pixels[x]));
+            out[1] = static_cast<unsigned char>(qGreen(pixels[x]));
+            out[2] = static_cast<unsigned char>(qBlue(pixels[x]));
+        }
+        return;
+    }
+    for (int x = 0; x < width; ++x, out += 4) {
+        out[0] = static_cast<unsigned char>(qRed(pixels[x]));
+        out[1] = static_cast<unsigned char>(qGreen(pixels[x]));
+        out[2] = static_cast<unsigned char>(qBlue(pixels[x]));
+        out[3] = static_cast<unsigned char>(qAlpha(pixels[x]));
+    }
+}
+
 // libpng reports failures by longjmp: nothing with a destructor may live between the setjmp and
-// the calls that can fail, so this part is plain C on prepared rows.
-bool WriteRows(std::FILE* file, const QImage& image, bool alpha) {
+// the calls that can fail, so this part is plain C on prepared rows; `row` has room for one
+// converted row.
+bool WriteRows(std::FILE* file, const QImage& image, bool alpha, RowKind kind, unsigned char* row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -37,20 +62,38 @@ bool WriteRows(std::FILE* file, const QImage& image, bool alpha) {
     // file 4 % larger; on flat screenshots the two are alike.
     png_set_compression_level(png, 1);
     png_write_info(png, info);
-    for (int y = 0; y < image.height(); ++y) png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        if (kind != RowKind::Bytes) {
+            ConvertRow(line, image.width(), kind, row);
+            line = row;
+        }
+        png_write_row(png, const_cast<png_bytep>(line));
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-// The rows as libpng takes them: RGB, or RGBA when the picture has an alpha channel.
-QImage RowsOf(const QImage& image, bool& alpha) {
+// The picture as WriteFile takes it. Qt's 32-bit pixels with straight alpha (or none) are taken
+// as they are and converted row by row; other formats become RGB or RGBA bytes here.
+QImage RowsOf(const QImage& image, bool& alpha, RowKind& kind) {
     alpha = image.hasAlphaChannel();
+    if (image.format() == QImage::Format_RGB32) {
+        kind = RowKind::Rgb32;
+        return image;
+    }
+    if (image.format() == QImage::Format_ARGB32) {
+        kind = RowKind::Argb32;
+        return image;
+    }
+    kind = RowKind::Bytes;
     return image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 }
 
-// Plain C and libpng only: BackgroundPngWriter runs it on a thread that may outlive Qt.
-bool WriteFile(const QImage& rows, bool alpha, const QByteArray& name) {
+// Plain C and libpng only (QImage is read, not converted): BackgroundPngWriter runs it on a
+// thread that may outlive Qt.
+bool WriteFile(const QImage& rows, bool alpha, RowKind kind, const QByteArray& name) {
     std::FILE* file = std::fopen(name.constData(), "wb");
     if (!file) return false;
     // libpng hands over a few kilobytes at a time: with the C library's 4 KB buffer a window's
@@ -58,7 +101,8 @@ bool WriteFile(const QImage& rows, bool alpha, const QByteArray& name) {
     // allocates itself by the file system's block, whatever size is asked: it is given one.)
     std::vector<char> buffer(std::size_t{1} << 16);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    bool ok = WriteRows(file, rows, alpha);
+    std::vector<unsigned char> row(static_cast<std::size_t>(rows.width()) * 4);
+    bool ok = WriteRows(file, rows, alpha, kind, row.data());
     ok = std::fclose(file) == 0 && ok;
     // A half-written picture is worse than none; a device (a pipe, /dev/full) is not ours to remove.
     std::error_code ec;
@@ -71,8 +115,9 @@ bool WriteFile(const QImage& rows, bool alpha, const QByteArray& name) {
 bool WritePng(const QImage& image, const QString& path) {
     if (image.isNull()) return false;
     bool alpha = false;
-    const QImage rows = RowsOf(image, alpha);
-    return WriteFile(rows, alpha, QFile::encodeName(path));
+    RowKind kind = RowKind::Bytes;
+    const QImage rows = RowsOf(image, alpha, kind);
+    return WriteFile(rows, alpha, kind, QFile::encodeName(path));
 }
 
 void BackgroundPngWriter::Start(const QImage& image, const QString& path) {
@@ -82,9 +127,10 @@ void BackgroundPngWriter::Start(const QImage& image, const QString& path) {
         m_ok = false;
         return;
     }
-    m_rows = RowsOf(image, m_alpha);
+    RowKind kind = RowKind::Bytes;
+    m_rows = RowsOf(image, m_alpha, kind);
     m_name = QFile::encodeName(path);
-    m_thread = std::thread([this] { m_ok = WriteFile(m_rows, m_alpha, m_name); });
+    m_thread = std::thread([this, kind] { m_ok = WriteFile(m_rows, m_alpha, kind, m_name); });
 }
 
 bool BackgroundPngWriter::Finish() {

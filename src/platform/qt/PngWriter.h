@@ -16,8 +16,9 @@ namespace morvell {
 bool WritePng(const QImage& image, const QString& path);
 
 // The same writing on a thread of its own, so that a program can close its windows while its
-// picture is compressed. Start takes the pixels on the calling thread (where Qt may be used);
-// the thread then uses libpng and the C library only, so it may outlive the application object.
+// picture is compressed. Start takes the pixels on the calling thread (where Qt may be used, to
+// convert a format other than Qt's 32-bit ones); the thread then reads them with libpng and the
+// C library only, so it may outlive the application object.
 //
 //   BackgroundPngWriter writer;          // before the application object
 //   ... writer.Start(window.grab().toImage(), path); ... the application ends ...

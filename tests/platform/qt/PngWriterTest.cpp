@@ -36,7 +36,8 @@ bool Write(bool background, const QImage& image, const QString& path) {
 TEST(PngWriter, ReadsBackTheSamePixels) {
     test::TempDir dir;
     for (bool background : {false, true})
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32,
+                                  QImage::Format_RGB888}) {
         SCOPED_TRACE(background ? "in the background" : "directly");
         const QImage image = Sample(format);
         const QString path = QString::fromStdString((dir.Path() / "out.png").string());
