@@ -103,7 +103,10 @@ void BM_PageViewScroll(benchmark::State& state) {
     view.SetPage(dynamic_cast<TOVKtesto*>(document.Object(TOggettiHel::testoHtml, 0)));
     QApplication::processEvents();
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    g_viewFirstPass = FirstPass(view, target, "page-view"); // warm-up, as for the peer
+    // Google Benchmark calls a benchmark more than once (a first call to size the run): only
+    // the first call's warm-up is a first pass with nothing drawn before.
+    const double viewFirst = FirstPass(view, target, "page-view"); // warm-up, as for the peer
+    if (g_viewFirstPass == 0) g_viewFirstPass = viewFirst;
     g_viewSeconds = TimedPasses(state, view, target);
 }
 
@@ -127,7 +130,8 @@ void BM_QTextEditScroll(benchmark::State& state) {
     edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
     QApplication::processEvents();
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    g_editFirstPass = FirstPass(edit, target, "qtextedit"); // warm-up: what layout painting still does
+    const double editFirst = FirstPass(edit, target, "qtextedit"); // warm-up: what layout painting still does
+    if (g_editFirstPass == 0) g_editFirstPass = editFirst;
     g_editSeconds = TimedPasses(state, edit, target);
 }
 
