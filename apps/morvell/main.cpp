@@ -20,6 +20,7 @@
 #include "shell/qt/TDdeServer.h"
 #include "shell/qt/TMainForm.h"
 #include "controls/qt/QtTimerDriver.h"
+#include "controls/qt/ToolbarIcons.h"
 #include "frames/qt/TOVKCustomFrameSet.h"
 #include "visual/qt/MediaControls.h"
 #include "frames/qt/TMyyFloating.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 #include <QtGlobal>
@@ -194,6 +196,11 @@ int RunApplication(int argc, char** argv, BackgroundPngWriter& snapshot, std::st
     // just set the C library's locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
     InstallQtServices(true);
+    // The toolbar's pictures, at the size the style gives toolbars, are drawn by the worker
+    // while this thread builds the window.
+    warmUp.ThenOnWorker([side = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize)] {
+        PrepareToolbarIcons(side);
+    });
     // Tables and pictures on the page get their own controls.
     InstallVisualControls();
     // Sound, video, Flash, prototypes and data objects too; they stay silent in a frame set

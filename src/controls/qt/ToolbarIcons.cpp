@@ -3,9 +3,14 @@
 #include "controls/qt/SharedPicture.h"
 
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+
+#include <map>
+#include <mutex>
 
 namespace morvell {
 
@@ -118,28 +123,60 @@ void DrawShape(QPainter& p, ToolbarIcon kind, const QColor& ink) {
     }
 }
 
+void DrawIcon(QPainter& painter, ToolbarIcon kind, const QRect& rect, QIcon::Mode mode) {
+    const double side = std::min(rect.width(), rect.height());
+    if (side <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
+    painter.scale(side / kGrid, side / kGrid);
+    DrawShape(painter, kind, mode == QIcon::Disabled ? QColor(160, 160, 160) : QColor(45, 65, 110));
+    painter.restore();
+}
+
+QString KeyOf(ToolbarIcon kind, QSize size, QIcon::Mode mode) {
+    return QStringLiteral("morvell-toolbar-%1-%2x%3-%4")
+        .arg(static_cast<int>(kind))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(static_cast<int>(mode));
+}
+
+// Pictures drawn ahead by PrepareToolbarIcons, each taken once by the icon that asks for it.
+std::mutex g_preparedMutex;
+std::map<QString, QImage>& Prepared() {
+    static std::map<QString, QImage> prepared;
+    return prepared;
+}
+
+QImage TakePrepared(const QString& key) {
+    std::lock_guard lock(g_preparedMutex);
+    auto& prepared = Prepared();
+    const auto it = prepared.find(key);
+    if (it == prepared.end()) return {};
+    QImage image = std::move(it->second);
+    prepared.erase(it);
+    return image;
+}
+
 class ShapeIconEngine : public QIconEngine {
 public:
     explicit ShapeIconEngine(ToolbarIcon kind) : m_kind(kind) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        const double side = std::min(rect.width(), rect.height());
-        if (side <= 0) return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
-        painter->scale(side / kGrid, side / kGrid);
-        DrawShape(*painter, m_kind, mode == QIcon::Disabled ? QColor(160, 160, 160) : QColor(45, 65, 110));
-        painter->restore();
+        DrawIcon(*painter, m_kind, rect, mode);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         // Every window's toolbar asks for the same few pictures each time it paints: each is
-        // drawn once per process and then shared.
-        const QString key = QStringLiteral("morvell-toolbar-%1-%2x%3-%4")
-                                .arg(static_cast<int>(m_kind))
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(static_cast<int>(mode));
+        // drawn once per process, or ahead on the start-up worker, and then shared.
+        const QString key = KeyOf(m_kind, size, mode);
+        QPixmap picture;
+        if (QPixmapCache::find(key, &picture)) return picture;
+        if (QImage image = TakePrepared(key); !image.isNull()) {
+            picture = QPixmap::fromImage(std::move(image));
+            QPixmapCache::insert(key, picture);
+            return picture;
+        }
         return SharedPicture(key, size, 1.0,
                              [&](QPainter& painter) { paint(&painter, QRect(QPoint(0, 0), size), mode, state); });
     }
@@ -153,5 +190,24 @@ private:
 } // namespace
 
 QIcon MakeToolbarIcon(ToolbarIcon kind) { return QIcon(new ShapeIconEngine(kind)); }
+
+void PrepareToolbarIcons(int side) {
+    if (side <= 0) return;
+    const QSize size(side, side);
+    for (ToolbarIcon kind : {ToolbarIcon::Back, ToolbarIcon::Forward, ToolbarIcon::Open, ToolbarIcon::Print,
+                             ToolbarIcon::Cover, ToolbarIcon::Summary, ToolbarIcon::Search, ToolbarIcon::Frames}) {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            // The same pixels SharedPicture draws: a transparent picture of the raster engine.
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                DrawIcon(painter, kind, QRect(QPoint(0, 0), size), mode);
+            }
+            std::lock_guard lock(g_preparedMutex);
+            Prepared().emplace(KeyOf(kind, size, mode), std::move(image));
+        }
+    }
+}
 
 } // namespace morvell

@@ -12,4 +12,9 @@ enum class ToolbarIcon { Back, Forward, Open, Print, Cover, Summary, Search, Fra
 
 QIcon MakeToolbarIcon(ToolbarIcon kind);
 
+// Draws the toolbar buttons' pictures at `side` x `side` pixels, in their normal and disabled
+// looks, for the icons to take the first time a toolbar asks for them: the reader's start-up
+// worker does it while the main thread builds the window. Any thread.
+void PrepareToolbarIcons(int side);
+
 } // namespace morvell

@@ -23,7 +23,7 @@ void AwaitFontConfiguration() {
 StartupWarmUp::StartupWarmUp() {
     std::promise<void> fontConfiguration;
     g_fontConfiguration = fontConfiguration.get_future().share();
-    m_worker = std::thread([application = m_application.get_future(),
+    m_worker = std::thread([application = m_application.get_future(), then = m_then.get_future(),
                             fontConfiguration = std::move(fontConfiguration)]() mutable {
         // fontconfig comes with Qt's font database on Linux; looked up rather than linked, so
         // a Qt built without it simply skips this step.
@@ -35,6 +35,7 @@ StartupWarmUp::StartupWarmUp() {
         if (application.get()) (void)QFontDatabase::families();
         // Opens the options store's connection (and makes its tables on a first run).
         (void)Registry::Current().KeyExists("HKCU");
+        if (const std::function<void()> work = then.get()) work();
     });
 }
 
@@ -46,11 +47,18 @@ StartupWarmUp::Wait StartupWarmUp::FillFontDatabase() {
     return Wait(*this);
 }
 
+void StartupWarmUp::ThenOnWorker(std::function<void()> work) {
+    if (m_thenTold) return;
+    m_thenTold = true;
+    m_then.set_value(std::move(work));
+}
+
 void StartupWarmUp::Join() {
     if (!m_told) {
         m_told = true;
         m_application.set_value(false);
     }
+    ThenOnWorker({});
     if (m_worker.joinable()) m_worker.join();
     g_fontConfiguration = {};
 }

@@ -8,6 +8,7 @@
 //   QApplication app(argc, argv);
 //   const auto fontList = warmUp.FillFontDatabase();
 //   ...                                              // work that draws and measures no text
+//   warmUp.ThenOnWorker([] { ... });                 // more for the worker, when it is done
 //   AwaitFontConfiguration();                        // before the first text is measured
 // Qt's font database and the options store serialise their first use, so the main thread
 // waits on their locks if it gets there first. fontconfig does not: two threads that ask for its
@@ -17,6 +18,7 @@
 // the application object, it ends first, so nothing touches Qt's font database after the
 // application is gone.
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -43,12 +45,17 @@ public:
     // Once the application object exists: the worker goes on to the font list when the font
     // configuration is read (without a GUI application it skips the list). Call at most once.
     [[nodiscard]] Wait FillFontDatabase();
+    // Work for the worker once its own is done (the worker waits for this call, or for the
+    // end); it must not need the main thread. Call at most once.
+    void ThenOnWorker(std::function<void()> work);
 
 private:
     void Join();
 
     std::promise<bool> m_application;
     bool m_told = false;
+    std::promise<std::function<void()>> m_then;
+    bool m_thenTold = false;
     std::thread m_worker;
 };
 
