@@ -2,8 +2,11 @@
 // marked-up text each, 80 MB) holds one word, in capitals, on its last page only; the
 // searches look for it in small letters, ignoring case. Continue-in-ebook from the first
 // page and the list of all matching pages each test every page's plain text; `grep -c -i -F`
-// reads the same pages' text, extracted once into a file, in the same run. The ebook and
-// the text file are written into a fresh folder below $TMPDIR and removed at the end.
+// reads the same pages' text, extracted once into a file, in the same run. The three are
+// taken in turn, round after round, and compared by their medians: timed one after the
+// other for two seconds each, a moment of another program's load fell on one side only and
+// made the ratio jump. The ebook and the text file are written into a fresh folder below
+// $TMPDIR and removed at the end.
 
 #include "document/TOVKset.h"
 #include "objects/TOVKoggetto.h"
@@ -17,25 +20,28 @@
 #include <benchmark/benchmark.h>
 
 #include "BigEbook.h"
-#include "RatioReporter.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
-using bench::RatioReporter;
 
 using bench::kPages;
 using bench::kWordOnLastPage;
@@ -72,63 +78,95 @@ long PeakRssKb() {
 
 std::string g_text;
 morvell::TOVKset* g_doc = nullptr;
-double g_grepCpu = 0;
-long g_grepRuns = 0;
 
 morvell::PageTest MakeTest() {
     return morvell::PageTest({kSearchedWord, "", "", ""}, morvell::TQzSearchTypes::FromChecks(false, true),
                              morvell::AnsiCase::For(g_doc->CharSet()));
 }
 
-void BM_ContinueInEbook(benchmark::State& state) {
-    for (auto _ : state) {
-        morvell::PageTest test = MakeTest();
-        const auto hit = morvell::ContinueInEbook(*g_doc, 0, test);
-        if (!hit || hit->page != kPages - 1) state.SkipWithError("continue did not reach the last page");
-    }
-}
-BENCHMARK(BM_ContinueInEbook)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// Wall and CPU seconds of one run of `work`.
+struct Timing {
+    double wall = 0, cpu = 0;
+};
 
-void BM_ListAll(benchmark::State& state) {
-    for (auto _ : state) {
-        morvell::PageTest test = MakeTest();
-        int hits = 0;
-        morvell::ForEachMatchingPage(*g_doc, test, [&](const morvell::EbookHit&) { ++hits; });
-        if (hits != 1) state.SkipWithError("list-all did not find exactly one page");
-    }
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
-BENCHMARK(BM_ListAll)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// grep in the C locale: the text is single-byte windows-1252, not UTF-8.
-void BM_GrepCountIgnoreCase(benchmark::State& state) {
-    std::string out = g_text + ".count";
-    for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        char grep[] = "grep", c[] = "-c", i[] = "-i", f[] = "-F";
-        std::string word = kSearchedWord;
-        char* argv[] = {grep, c, i, f, word.data(), g_text.data(), nullptr};
-        char lc[] = "LC_ALL=C";
-        char* env[] = {lc, nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, env) != 0) state.SkipWithError("no grep");
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        g_grepCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        ++g_grepRuns;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("grep found nothing");
-    }
+template <class Work> Timing Timed(Work&& work) {
+    const double cpu = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
+}
+
+// grep in the C locale: the text is single-byte windows-1252, not UTF-8. Its CPU time comes
+// from wait4. False when it did not count the one line.
+bool RunGrep(Timing& timing) {
+    const std::string out = g_text + ".count";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char grep[] = "grep", c[] = "-c", i[] = "-i", f[] = "-F";
+    std::string word = kSearchedWord;
+    char* argv[] = {grep, c, i, f, word.data(), g_text.data(), nullptr};
+    char lc[] = "LC_ALL=C";
+    char* env[] = {lc, nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const bool spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv, env) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return false;
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timing.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     std::ifstream count(out);
     int n = 0;
     count >> n;
-    if (n != 1) state.SkipWithError("grep did not count one line");
+    return n == 1;
 }
-BENCHMARK(BM_GrepCountIgnoreCase)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Medians of the rounds, by side: wall and CPU seconds.
+std::map<std::string, Timing> g_medians;
+
+void BM_SearchesAgainstGrep(benchmark::State& state) {
+    std::map<std::string, std::vector<double>> wall, cpu;
+    const auto keep = [&](const char* name, const Timing& t) {
+        wall[name].push_back(t.wall);
+        cpu[name].push_back(t.cpu);
+    };
+    for (auto _ : state) {
+        std::optional<morvell::EbookHit> hit;
+        keep("ContinueInEbook", Timed([&] {
+                 morvell::PageTest test = MakeTest();
+                 hit = morvell::ContinueInEbook(*g_doc, 0, test);
+             }));
+        if (!hit || hit->page != kPages - 1) state.SkipWithError("continue did not reach the last page");
+        int hits = 0;
+        keep("ListAll", Timed([&] {
+                 morvell::PageTest test = MakeTest();
+                 morvell::ForEachMatchingPage(*g_doc, test, [&](const morvell::EbookHit&) { ++hits; });
+             }));
+        if (hits != 1) state.SkipWithError("list-all did not find exactly one page");
+        Timing grep;
+        if (!RunGrep(grep)) state.SkipWithError("grep did not count one line");
+        keep("grep", grep);
+    }
+    for (const auto& [name, times] : wall) g_medians[name] = {Median(times), Median(cpu[name])};
+    for (const auto& [name, t] : g_medians) state.counters[name + "_ms"] = t.wall * 1000;
+}
+BENCHMARK(BM_SearchesAgainstGrep)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace
 
@@ -156,25 +194,22 @@ int main(int argc, char** argv) {
     const long peakOpenKb = PeakRssKb();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double fileMb = static_cast<double>(std::filesystem::file_size(ebook)) / 1e6;
     const double textMb = static_cast<double>(std::filesystem::file_size(g_text)) / 1e6;
     std::printf("\nebook %.1f MB, %d pages; extracted text %.1f MB\n", fileMb, doc.PageCount(), textMb);
-    const double grep = RatioReporter::Of(reporter.m_seconds, "BM_GrepCountIgnoreCase");
-    const double grepCpu = g_grepRuns ? g_grepCpu / static_cast<double>(g_grepRuns) : 0;
-    for (const char* name : {"BM_ContinueInEbook", "BM_ListAll"}) {
-        const double wall = RatioReporter::Of(reporter.m_seconds, name);
-        const double cpu = RatioReporter::Of(reporter.m_cpu, name);
-        if (wall > 0 && grep > 0)
-            std::printf("%s %.1f ms, grep -c -i -F %.1f ms: ratio %.2f (goal <= 2)\n", name + 3, wall * 1e3,
-                        grep * 1e3, wall / grep);
+    const Timing grep = g_medians["grep"];
+    for (const char* name : {"ContinueInEbook", "ListAll"}) {
+        const Timing t = g_medians[name];
+        if (t.wall > 0 && grep.wall > 0)
+            std::printf("%s %.1f ms, grep -c -i -F %.1f ms: ratio %.2f (goal <= 2)\n", name, t.wall * 1e3,
+                        grep.wall * 1e3, t.wall / grep.wall);
         // On a shared, loaded machine the wall clock mostly measures waiting; CPU time does not.
-        if (cpu > 0 && grepCpu > 0)
-            std::printf("  cpu: %.1f ms against grep's %.1f ms: ratio %.2f\n", cpu * 1e3, grepCpu * 1e3,
-                        cpu / grepCpu);
+        if (t.cpu > 0 && grep.cpu > 0)
+            std::printf("  cpu: %.1f ms against grep's %.1f ms: ratio %.2f\n", t.cpu * 1e3, grep.cpu * 1e3,
+                        t.cpu / grep.cpu);
     }
     std::printf("memory: resident %.1f MB with the ebook open, %.1f MB after the searches; peak %.1f MB "
                 "before them, %.1f MB after; the document keeps %.1f MB\n",
