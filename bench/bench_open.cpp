@@ -1,7 +1,9 @@
 // Opening a large ebook against reading its bytes into memory, the physical floor of any
-// open. The ebook (20 000 pages with a few KB of text each and 100 000 other objects, about
-// 80 MB) is written once into $TMPDIR by a child process, so that building it does not
-// count in this process's peak memory.
+// open, taken in turn round after round and compared by their medians (timed one after the
+// other for two seconds each, a moment of another program's load fell on one side only). The
+// ebook (20 000 pages with a few KB of text each and 100 000 other objects, about 80 MB) is
+// written once into $TMPDIR by a child process, so that building it does not count in this
+// process's peak memory.
 
 #include "document/TOVKset.h"
 #include "ovkbuild/Builder.h"
@@ -10,8 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +22,12 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-using bench::RatioReporter;
 
 using morvell::TOggettiHel;
 
@@ -112,39 +115,69 @@ long g_peakAfterOpenKb = 0;
 std::int64_t g_keptBytes = 0;
 int g_objects = 0;
 
-void BM_Open(benchmark::State& state) {
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+template <class Work> Timing Timed(Work&& work) {
+    const double cpu = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+Timing g_open, g_read; // medians of the rounds
+
+void BM_OpenAgainstRead(benchmark::State& state) {
     morvell::RecordingMessages messages;
     morvell::ScopedMessages scope(messages);
     morvell::TOVKset doc;
-    for (auto _ : state) {
-        if (!doc.SetOVKFileName(g_path)) state.SkipWithError("open failed");
-        state.PauseTiming();
-        g_keptBytes = doc.KeptBytes();
-        g_objects = 0;
-        for (int k = 0; k < morvell::kKindCount; ++k) g_objects += doc.Count(static_cast<TOggettiHel>(k));
-        doc.Close();
-        state.ResumeTiming();
-    }
+    // One open first, alone: the peak memory of opening, before any read adds its buffer.
+    if (!doc.SetOVKFileName(g_path)) state.SkipWithError("open failed");
+    g_keptBytes = doc.KeptBytes();
+    g_objects = 0;
+    for (int k = 0; k < morvell::kKindCount; ++k) g_objects += doc.Count(static_cast<TOggettiHel>(k));
+    doc.Close();
     g_peakAfterOpenKb = PeakRssKb();
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(std::filesystem::file_size(g_path)));
-}
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ReadFile(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(g_path));
+    std::vector<double> openWall, openCpu, readWall, readCpu;
     for (auto _ : state) {
-        std::string bytes(size, '\0');
-        std::FILE* f = std::fopen(g_path.c_str(), "rb");
-        std::size_t got = f ? std::fread(bytes.data(), 1, size, f) : 0;
-        if (f) std::fclose(f);
+        bool opened = false;
+        const Timing open = Timed([&] { opened = doc.SetOVKFileName(g_path); });
+        if (!opened) state.SkipWithError("open failed");
+        doc.Close();
+        std::size_t got = 0;
+        const Timing read = Timed([&] {
+            std::string bytes(size, '\0');
+            std::FILE* f = std::fopen(g_path.c_str(), "rb");
+            got = f ? std::fread(bytes.data(), 1, size, f) : 0;
+            if (f) std::fclose(f);
+            benchmark::DoNotOptimize(bytes.data());
+        });
         if (got != size) state.SkipWithError("short read");
-        benchmark::DoNotOptimize(bytes.data());
+        openWall.push_back(open.wall);
+        openCpu.push_back(open.cpu);
+        readWall.push_back(read.wall);
+        readCpu.push_back(read.cpu);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+    g_open = {Median(openWall), Median(openCpu)};
+    g_read = {Median(readWall), Median(readCpu)};
+    state.counters["open_ms"] = g_open.wall * 1000;
+    state.counters["read_ms"] = g_read.wall * 1000;
 }
-BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
+BENCHMARK(BM_OpenAgainstRead)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace
 
@@ -154,14 +187,10 @@ int main(int argc, char** argv) {
     const long baseKb = PeakRssKb();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double open = RatioReporter::Of(reporter.m_seconds, "BM_Open");
-    const double read = RatioReporter::Of(reporter.m_seconds, "BM_ReadFile");
-    const double openCpu = RatioReporter::Of(reporter.m_cpu, "BM_Open");
-    const double readCpu = RatioReporter::Of(reporter.m_cpu, "BM_ReadFile");
+    const double open = g_open.wall, read = g_read.wall, openCpu = g_open.cpu, readCpu = g_read.cpu;
     const double fileMb = static_cast<double>(std::filesystem::file_size(g_path)) / 1e6;
     std::printf("\nfile %.1f MB, %d objects\n", fileMb, g_objects);
     if (open > 0 && read > 0)
