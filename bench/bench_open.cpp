@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RoundTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -115,27 +117,9 @@ long g_peakAfterOpenKb = 0;
 std::int64_t g_keptBytes = 0;
 int g_objects = 0;
 
-struct Timing {
-    double wall = 0, cpu = 0;
-};
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class Work> Timing Timed(Work&& work) {
-    const double cpu = ProcessCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::Timed;
+using bench::Timing;
 
 Timing g_open, g_read; // medians of the rounds
 

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RoundTiming.h"
+
 #include "BigEbook.h"
 
 #include <algorithm>
@@ -84,23 +86,9 @@ morvell::PageTest MakeTest() {
                              morvell::AnsiCase::For(g_doc->CharSet()));
 }
 
-// Wall and CPU seconds of one run of `work`.
-struct Timing {
-    double wall = 0, cpu = 0;
-};
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class Work> Timing Timed(Work&& work) {
-    const double cpu = ProcessCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
-}
+using bench::Median;
+using bench::Timed;
+using bench::Timing;
 
 // grep in the C locale: the text is single-byte windows-1252, not UTF-8. Its CPU time comes
 // from wait4. False when it did not count the one line.
@@ -130,11 +118,6 @@ bool RunGrep(Timing& timing) {
     int n = 0;
     count >> n;
     return n == 1;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Medians of the rounds, by side: wall and CPU seconds.
