@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPixmapCache>
 
 #include <map>
 #include <mutex>
@@ -170,15 +169,13 @@ public:
         // Every window's toolbar asks for the same few pictures each time it paints: each is
         // drawn once per process, or ahead on the start-up worker, and then shared.
         const QString key = KeyOf(m_kind, size, mode);
-        QPixmap picture;
-        if (QPixmapCache::find(key, &picture)) return picture;
-        if (QImage image = TakePrepared(key); !image.isNull()) {
-            picture = QPixmap::fromImage(std::move(image));
-            QPixmapCache::insert(key, picture);
-            return picture;
-        }
-        return SharedPicture(key, size, 1.0,
-                             [&](QPainter& painter) { paint(&painter, QRect(QPoint(0, 0), size), mode, state); });
+        return SharedPicture(key, size, 1.0, [&](QPainter& painter) {
+            // Over the transparent picture, the one drawn ahead leaves exactly its own pixels.
+            if (const QImage ready = TakePrepared(key); !ready.isNull())
+                painter.drawImage(0, 0, ready);
+            else
+                paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        });
     }
     QIconEngine* clone() const override { return new ShapeIconEngine(m_kind); }
     QString key() const override { return QStringLiteral("morvell-toolbar"); }
