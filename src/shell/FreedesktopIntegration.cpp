@@ -174,9 +174,8 @@ void FreedesktopIntegration::AddEbookMenu(const std::string& programPath, const 
     }
     const std::string merge = MenuMergePath();
     if (menu.HasFile(merge) || !Exists(merge)) {
-        WriteOrThrow(merge, std::string("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                                        " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-                                        "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>") +
+        // No document type line: the desktops' menu readers take the <Menu> element as it is.
+        WriteOrThrow(merge, std::string("<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>") +
                                 startup_texts::kProgramGroup + "</Name>\n    <Directory>" +
                                 kMenuDirectoryFile + "</Directory>\n    <Include>\n      <Category>" +
                                 kMenuCategory + "</Category>\n    </Include>\n  </Menu>\n</Menu>\n");
