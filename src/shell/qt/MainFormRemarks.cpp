@@ -21,6 +21,8 @@ TMainFormRemarks::TMainFormRemarks(TMainForm& form) : QObject(&form), m_form(for
 }
 
 void TMainFormRemarks::LoadRemark(std::int32_t page) {
+    // A box not made yet is not shown: showing it loads the page's remark then.
+    if (!m_form.RemarksShown()) return;
     const std::string file = RemarksFileOf(*m_form.Document());
     if (file.empty() || page < 0) return;
     // A file that cannot be read leaves the box as it is.
@@ -36,8 +38,9 @@ void TMainFormRemarks::LoadRemark(std::int32_t page) {
 void TMainFormRemarks::SaveRemark(std::int32_t page) {
     TOVKset& document = *m_form.Document();
     std::string file = RemarksFileOf(document);
+    if (!m_form.RemarksShown()) return;
     QPlainTextEdit* box = m_form.RemarksBox();
-    if (file.empty() || page < 0 || box->isHidden() || !box->document()->isModified()) return;
+    if (file.empty() || page < 0 || !box->document()->isModified()) return;
     box->document()->setModified(false);
     const std::string text = box->toPlainText().toStdString();
     // Until a file takes the remark or the user gives up: an empty remark is not worth asking.

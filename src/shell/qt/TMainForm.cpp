@@ -572,26 +572,39 @@ int TMainForm::SideWidth(const char* option) const {
     return mt::kDefaultSideWidth;
 }
 
+QPlainTextEdit* TMainForm::RemarksBox() {
+    if (m_remarks) return m_remarks;
+    // A text editor costs about a millisecond to make, on the way to the first page: the
+    // remarks box waits until the reader asks for it. It takes its place left of the tree,
+    // hidden, with the width the last reading left it.
+    m_remarks = new QPlainTextEdit;
+    m_remarks->setObjectName(QStringLiteral("Remarks"));
+    m_remarks->hide();
+    m_panel->insertWidget(0, m_remarks);
+    QList<int> sizes = m_panel->sizes();
+    sizes[0] = SideWidth(mt::kOptWRemark);
+    m_panel->setSizes(sizes);
+    return m_remarks;
+}
+
+bool TMainForm::RemarksShown() const { return m_remarks && !m_remarks->isHidden(); }
+
 void TMainForm::CreateSidePanels() {
     m_panel = new QSplitter(Qt::Horizontal, this);
     m_panel->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
     m_panel->setHandleWidth(kSplitterWidth);
     m_panel->setChildrenCollapsible(false);
-    m_remarks = new QPlainTextEdit(m_panel);
-    m_remarks->setObjectName(QStringLiteral("Remarks"));
     m_tree = new TOVKorderedTree(m_panel);
     m_tree->setObjectName(QStringLiteral("ChapterTree"));
     m_tree->SetReadOnly(true);
     m_tree->SetEditable(false);
     m_tree->setDragEnabled(false);
     m_tree->SetLinkedOVKset(m_document.get());
-    m_panel->addWidget(m_remarks);
     m_panel->addWidget(m_tree);
     m_panel->addWidget(m_editor);
-    m_panel->setStretchFactor(2, 1);
-    m_remarks->hide();
+    m_panel->setStretchFactor(1, 1);
     m_tree->hide();
-    m_panel->setSizes({SideWidth(mt::kOptWRemark), SideWidth(mt::kOptWTree), width()});
+    m_panel->setSizes({SideWidth(mt::kOptWTree), width()});
     setCentralWidget(m_panel);
     connect(m_tree, &TOVKorderedTree::LeafActivated, this, [this](TOVKoggetto*) {
         QCoreApplication::processEvents();
@@ -1281,15 +1294,16 @@ void TMainForm::ToggleTree() {
         if (m_tree->Model()->rowCount() > 0) m_tree->setCurrentIndex(m_tree->Model()->index(0, 0));
         ShowTreeSelection();
         QList<int> sizes = m_panel->sizes();
-        sizes[1] = SideWidth(mt::kOptWTree);
+        sizes[m_panel->indexOf(m_tree)] = SideWidth(mt::kOptWTree);
         m_panel->setSizes(sizes);
     }
 }
 
 void TMainForm::ToggleRemarks() {
-    const bool show = m_remarks->isHidden();
+    QPlainTextEdit* box = RemarksBox();
+    const bool show = box->isHidden();
     Action("ActionRemarks")->setChecked(show);
-    m_remarks->setVisible(show);
+    box->setVisible(show);
     if (m_seams.loadRemark) m_seams.loadRemark(m_editor->MainPageNumber());
 }
 
@@ -1399,7 +1413,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         QCoreApplication::processEvents();
         m_closing = true;
         if (!m_neverOnScreen) {
-            if (m_remarks->width() > 100 && m_remarks->isVisible())
+            if (RemarksShown() && m_remarks->isVisible() && m_remarks->width() > 100)
                 options::WriteOption(mt::kOptWRemark, std::to_string(m_remarks->width()));
             if (m_tree->width() > 100 && m_tree->isVisible())
                 options::WriteOption(mt::kOptWTree, std::to_string(m_tree->width()));

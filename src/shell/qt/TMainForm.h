@@ -92,7 +92,10 @@ public:
     TOVKset* Document() const { return m_document.get(); }
     TInsiemeCornici* Editor() const { return m_editor; }
     TOVKorderedTree* ChapterTree() const { return m_tree; }
-    QPlainTextEdit* RemarksBox() const { return m_remarks; }
+    // The remarks box, made the first time anything asks for it: most readings never open it.
+    QPlainTextEdit* RemarksBox();
+    // Whether the remarks box is shown (not hidden); false while it has not been made.
+    bool RemarksShown() const;
     QComboBox* HistoryCombo() const { return m_historyCombo; }
     QToolBar* ToolbarFile() const { return m_toolbarFile; }
     QToolBar* ToolbarHistory() const { return m_toolbarHistory; }
@@ -193,7 +196,7 @@ private:
     TInsiemeCornici* m_editor = nullptr;
     QSplitter* m_panel = nullptr; // PanelSottoInsiemeCornici: remarks, tree, frame set
     TOVKorderedTree* m_tree = nullptr;
-    QPlainTextEdit* m_remarks = nullptr;
+    QPlainTextEdit* m_remarks = nullptr; // made by RemarksBox()
     QMenu* m_fileMenu = nullptr;
     QMenu* m_popupMenu = nullptr;
     QMenu* m_imageMenu = nullptr;

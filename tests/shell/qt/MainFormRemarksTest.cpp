@@ -12,6 +12,7 @@
 #include "shell/qt/TMainForm.h"
 #include "support/TestSupport.h"
 #include "text/qt/TOVKbox.h"
+#include "document/qt/TOVKorderedTree.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -139,3 +140,36 @@ TEST_F(MainFormRemarksTest, AFileThatCannotBeWrittenMakesTheReaderAskForAnother)
 }
 
 } // namespace
+
+// The remarks box is made only when first shown; the tree beside it must keep its place and its
+// width, and each side panel opens at the width the last reading left ("WRemark", "WTree").
+TEST_F(MainFormRemarksTest, SidePanelsOpenAtTheirRememberedWidthsInEitherOrder) {
+    ovkbuild::Builder b;
+    b.SetHeaderField("title", "Guida");
+    b.SetHeaderField("toc", true); // the tree can be shown
+    for (const char* page : {"Cover", "Second"}) ovkbuild::AddPage(b, page, std::string("<Z S0 >") + page + '\0');
+    b.Write(ebook);
+    options::WriteOption("WRemark", "150");
+    options::WriteOption("WTree", "260");
+    for (const bool treeFirst : {true, false}) {
+        SCOPED_TRACE(treeFirst ? "tree first" : "remarks first");
+        auto w = Window();
+        w->resize(780, 500);
+        EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("Remarks")), nullptr);
+        for (const char* action : treeFirst ? std::vector{"ActionToc", "ActionRemarks"}
+                                            : std::vector{"ActionRemarks", "ActionToc"}) {
+            w->Action(action)->trigger();
+            QCoreApplication::processEvents();
+        }
+        const QWidget* tree = w->ChapterTree();
+        const QWidget* box = w->RemarksBox();
+        EXPECT_EQ(box->width(), 150);
+        EXPECT_EQ(tree->width(), 260);
+        EXPECT_LT(box->x(), tree->x());
+        EXPECT_LT(tree->x(), w->Editor()->x());
+        // Closing saves the widths shown.
+        w->close();
+        EXPECT_EQ(options::ReadOption("WRemark"), "150");
+        EXPECT_EQ(options::ReadOption("WTree"), "260");
+    }
+}
