@@ -1,6 +1,7 @@
 // The cold-start peer of bench_window: a minimal Qt program that opens a QMainWindow with a
-// QTextBrowser showing an HTML file, grabs the shown window and writes it as PNG the way the
-// reader writes its snapshot. It links Qt Widgets and libpng only, as such a program would.
+// QTextBrowser showing an HTML file, grabs the shown window and writes it as PNG with the reader's
+// encoder (the same compression; on its one thread, as a program with nothing else to do would).
+// It links Qt Widgets and zlib only, as such a program would.
 // Usage: window_peer OUT.png PAGE.html
 #include "platform/qt/PngWriter.h"
 

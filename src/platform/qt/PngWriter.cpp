@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QImage>
 
-#include <png.h>
+#include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -38,41 +39,76 @@ void ConvertRow(const uchar* line, int width, RowKind kind, unsigned char* out) 
     }
 }
 
-// libpng reports failures by longjmp: nothing with a destructor may live between the setjmp and
-// the calls that can fail, so this part is plain C on prepared rows; `row` has room for one
-// converted row.
-bool WriteRows(std::FILE* file, const QImage& image, bool alpha, RowKind kind, unsigned char* row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    // Level 1: on a page with a textured background it is a sixth faster than level 2 for a
-    // file 4 % larger; on flat screenshots the two are alike.
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height(); ++y) {
+// One band of the picture's rows, compressed on its own: the PNG rows (a filter byte, 0 for
+// none, then the pixels) as raw deflate blocks that the next band's blocks follow.
+struct Band {
+    int first = 0, last = 0; // rows [first, last)
+    std::vector<unsigned char> out;
+    uLong adler = 1;       // of the band's PNG rows
+    uLong length = 0;      // their bytes
+    bool ok = false;
+};
+
+struct Rows {
+    const QImage& image;
+    bool alpha;
+    RowKind kind;
+    std::size_t RowBytes() const { return 1 + static_cast<std::size_t>(image.width()) * (alpha ? 4 : 3); }
+    // Row y as PNG has it, in `out` (RowBytes() long).
+    void Row(int y, unsigned char* out) const {
+        out[0] = 0;
         const uchar* line = image.constScanLine(y);
-        if (kind != RowKind::Bytes) {
-            ConvertRow(line, image.width(), kind, row);
-            line = row;
-        }
-        png_write_row(png, const_cast<png_bytep>(line));
+        if (kind == RowKind::Bytes)
+            std::memcpy(out + 1, line, RowBytes() - 1);
+        else
+            ConvertRow(line, image.width(), kind, out + 1);
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+};
+
+// Level 1: on a page with a textured background it is a sixth faster than level 2 for a file 4 %
+// larger; on flat screenshots the two are alike.
+constexpr int kLevel = 1;
+
+// Compresses one band. Every band but the last ends on a byte boundary without closing the
+// stream, so that the bands join into one. A band does not look back into the one before: with
+// bands of many rows that costs a few hundred bytes a band, and no rows converted twice.
+void Compress(const Rows& rows, bool lastBand, Band& band) {
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const std::size_t rowBytes = rows.RowBytes();
+    std::vector<unsigned char> row(rowBytes);
+    bool ok = true;
+    band.out.resize(deflateBound(&z, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.last - band.first)) + 64);
+    z.next_out = band.out.data();
+    z.avail_out = static_cast<uInt>(band.out.size());
+    for (int y = band.first; ok && y <= band.last; ++y) {
+        const bool end = y == band.last;
+        if (!end) {
+            rows.Row(y, row.data());
+            band.adler = adler32(band.adler, row.data(), static_cast<uInt>(rowBytes));
+            band.length += rowBytes;
+            z.next_in = row.data();
+            z.avail_in = static_cast<uInt>(rowBytes);
+        }
+        const int flush = !end ? Z_NO_FLUSH : lastBand ? Z_FINISH : Z_SYNC_FLUSH;
+        for (;;) {
+            if (z.avail_out < 64) { // deflateBound leaves room enough; this is for a surprise only
+                const std::size_t used = band.out.size() - z.avail_out;
+                band.out.resize(band.out.size() * 2);
+                z.next_out = band.out.data() + used;
+                z.avail_out = static_cast<uInt>(band.out.size() - used);
+            }
+            const int rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) break;
+        }
+    }
+    band.out.resize(band.out.size() - z.avail_out);
+    deflateEnd(&z);
+    band.ok = ok;
 }
 
 // The picture as WriteFile takes it. Qt's 32-bit pixels with straight alpha (or none) are taken
@@ -91,18 +127,72 @@ QImage RowsOf(const QImage& image, bool& alpha, RowKind& kind) {
     return image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 }
 
-// Plain C and libpng only (QImage is read, not converted): BackgroundPngWriter runs it on a
-// thread that may outlive Qt.
-bool WriteFile(const QImage& rows, bool alpha, RowKind kind, const QByteArray& name) {
-    std::FILE* file = std::fopen(name.constData(), "wb");
+void Put32(std::vector<unsigned char>& out, uLong value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>((value >> shift) & 0xFF));
+}
+
+// One PNG chunk: length, type, data, and the CRC of type and data.
+bool WriteChunk(std::FILE* file, const char* type, const unsigned char* data, std::size_t size) {
+    std::vector<unsigned char> head;
+    Put32(head, static_cast<uLong>(size));
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0, head.data() + 4, 4);
+    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+    std::vector<unsigned char> tail;
+    Put32(tail, crc);
+    return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+           (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fwrite(tail.data(), 1, 4, file) == 4;
+}
+
+// How many bands to compress at once: one per core, up to four, each of a good many rows.
+int BandsFor(const QImage& image, bool spread) {
+    if (!spread) return 1;
+    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return std::max(1, std::min(cores, image.height() / 64));
+}
+
+// Plain C and zlib only (QImage is read, not converted): BackgroundPngWriter runs it on a thread
+// that may outlive Qt. The rows are compressed in `bands` parts at once, the first on this
+// thread; the parts join into one stream, so the file is an ordinary PNG however many there were.
+bool WriteFile(const QImage& image, bool alpha, RowKind kind, const QByteArray& name, int bands) {
+    const Rows rows{image, alpha, kind};
+    std::vector<Band> parts(static_cast<std::size_t>(bands));
+    for (int i = 0; i < bands; ++i) {
+        parts[static_cast<std::size_t>(i)].first = static_cast<int>(static_cast<long long>(image.height()) * i / bands);
+        parts[static_cast<std::size_t>(i)].last = static_cast<int>(static_cast<long long>(image.height()) * (i + 1) / bands);
+    }
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            helpers.emplace_back([&rows, &parts, i] { Compress(rows, i + 1 == parts.size(), parts[i]); });
+        Compress(rows, parts.size() == 1, parts[0]);
+    }
+    bool ok = std::all_of(parts.begin(), parts.end(), [](const Band& b) { return b.ok; });
+
+    // The zlib stream: its header (deflate, 32 KB window, fastest level), the bands, and the
+    // checksum of all rows.
+    std::vector<unsigned char> stream = {0x78, 0x01};
+    uLong adler = parts[0].adler;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        stream.insert(stream.end(), parts[i].out.begin(), parts[i].out.end());
+        if (i > 0) adler = adler32_combine(adler, parts[i].adler, static_cast<z_off_t>(parts[i].length));
+    }
+    Put32(stream, adler);
+    std::vector<unsigned char> header;
+    Put32(header, static_cast<uLong>(image.width()));
+    Put32(header, static_cast<uLong>(image.height()));
+    header.insert(header.end(), {8, static_cast<unsigned char>(alpha ? 6 : 2), 0, 0, 0}); // 8-bit RGB(A), no interlace
+
+    std::FILE* file = ok ? std::fopen(name.constData(), "wb") : nullptr;
     if (!file) return false;
-    // libpng hands over a few kilobytes at a time: with the C library's 4 KB buffer a window's
-    // picture took some thirty write calls, with 64 KB two or three. (glibc sizes a buffer it
-    // allocates itself by the file system's block, whatever size is asked: it is given one.)
-    std::vector<char> buffer(std::size_t{1} << 16);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    std::vector<unsigned char> row(static_cast<std::size_t>(rows.width()) * 4);
-    bool ok = WriteRows(file, rows, alpha, kind, row.data());
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ok = std::fwrite(kSignature, 1, sizeof kSignature, file) == sizeof kSignature &&
+         WriteChunk(file, "IHDR", header.data(), header.size());
+    // Readers take image data in chunks of any size; a megabyte keeps each far from the limit.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    for (std::size_t at = 0; ok && at < stream.size(); at += kChunk)
+        ok = WriteChunk(file, "IDAT", stream.data() + at, std::min(kChunk, stream.size() - at));
+    ok = ok && WriteChunk(file, "IEND", nullptr, 0);
     ok = std::fclose(file) == 0 && ok;
     // A half-written picture is worse than none; a device (a pipe, /dev/full) is not ours to remove.
     std::error_code ec;
@@ -117,7 +207,7 @@ bool WritePng(const QImage& image, const QString& path) {
     bool alpha = false;
     RowKind kind = RowKind::Bytes;
     const QImage rows = RowsOf(image, alpha, kind);
-    return WriteFile(rows, alpha, kind, QFile::encodeName(path));
+    return WriteFile(rows, alpha, kind, QFile::encodeName(path), BandsFor(rows, false));
 }
 
 void BackgroundPngWriter::Start(const QImage& image, const QString& path) {
@@ -130,7 +220,7 @@ void BackgroundPngWriter::Start(const QImage& image, const QString& path) {
     RowKind kind = RowKind::Bytes;
     m_rows = RowsOf(image, m_alpha, kind);
     m_name = QFile::encodeName(path);
-    m_thread = std::thread([this, kind] { m_ok = WriteFile(m_rows, m_alpha, kind, m_name); });
+    m_thread = std::thread([this, kind] { m_ok = WriteFile(m_rows, m_alpha, kind, m_name, BandsFor(m_rows, true)); });
 }
 
 bool BackgroundPngWriter::Finish() {

@@ -2,7 +2,7 @@
 // Writes a picture as PNG quickly. Qt's own writer lets libpng try every row filter on every
 // row, which made writing a screenshot the largest single cost of `morvell --snapshot`; here
 // rows go unfiltered at a fast zlib level, which for screenshots is as small and several times
-// faster.
+// faster. The background writer also spreads the compression over the cores.
 
 #include <QByteArray>
 #include <QImage>
@@ -16,9 +16,10 @@ namespace morvell {
 bool WritePng(const QImage& image, const QString& path);
 
 // The same writing on a thread of its own, so that a program can close its windows while its
-// picture is compressed. Start takes the pixels on the calling thread (where Qt may be used, to
-// convert a format other than Qt's 32-bit ones); the thread then reads them with libpng and the
-// C library only, so it may outlive the application object.
+// picture is compressed; bands of rows are compressed at once on further threads, one per core
+// (up to four), and joined into one stream. Start takes the pixels on the calling thread (where
+// Qt may be used, to convert a format other than Qt's 32-bit ones); the threads then read them
+// with zlib and the C library only, so they may outlive the application object.
 //
 //   BackgroundPngWriter writer;          // before the application object
 //   ... writer.Start(window.grab().toImage(), path); ... the application ends ...

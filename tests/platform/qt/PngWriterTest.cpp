@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace morvell {
@@ -50,6 +51,35 @@ TEST(PngWriter, ReadsBackTheSamePixels) {
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x)
                 ASSERT_EQ(back.pixel(x, y), want.pixel(x, y)) << format << " at " << x << "," << y;
+    }
+}
+
+// A picture tall enough to be compressed in bands, with detail that repeats across the bands'
+// edges and noise that does not: it reads back the same, and costs hardly more than one stream.
+TEST(PngWriter, PicturesCompressedInBandsReadBackWhole) {
+    test::TempDir dir;
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        QImage image(333, 517, format);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int tile = ((x / 8 + y / 8) % 2) * 120;
+                image.setPixel(x, y, (x + y) % 53 == 0 ? qRgba(seed >> 24, seed >> 16, seed >> 8, 200)
+                                                       : qRgba(tile, 60 + y % 64, 200 - tile, 255));
+            }
+        const QString banded = QString::fromStdString((dir.Path() / "banded.png").string());
+        const QString whole = QString::fromStdString((dir.Path() / "whole.png").string());
+        ASSERT_TRUE(Write(true, image, banded)) << format;
+        ASSERT_TRUE(Write(false, image, whole)) << format;
+        const QImage back = QImage(banded).convertToFormat(QImage::Format_ARGB32);
+        const QImage want = image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(back.size(), want.size()) << format;
+        for (int y = 0; y < want.height(); ++y)
+            ASSERT_EQ(std::memcmp(back.constScanLine(y), want.constScanLine(y), static_cast<std::size_t>(want.width()) * 4), 0)
+                << format << " row " << y;
+        EXPECT_LT(std::filesystem::file_size(banded.toStdString()), std::filesystem::file_size(whole.toStdString()) * 102 / 100)
+            << format;
     }
 }
 
