@@ -74,7 +74,9 @@ QColor SystemColour(std::uint32_t n) {
 
 } // namespace
 
-QtCanvas::QtCanvas(QPainter& painter, QtMeasurer& measurer) : m_painter(painter), m_measurer(measurer) {}
+QtCanvas::QtCanvas(QPainter& painter, QtMeasurer& measurer) : m_painter(painter), m_measurer(measurer) {
+    m_measurer.BeginPaint();
+}
 
 QtCanvas::~QtCanvas() { Flush(); }
 

@@ -305,10 +305,8 @@ const QtMeasurer::Ink* QtMeasurer::WordInk(const FontSpec& font, std::string_vie
     FontEntry& e = Entry(font);
     if (e.cached.height > kMaxInkHeight) return nullptr;
     Run* run = &RunOf(e, bytes);
-    if (!run->inkAsked) {
-        run->inkAsked = true;
-        return nullptr;
-    }
+    if (run->firstAsked == 0) run->firstAsked = m_paint;
+    if (run->firstAsked == m_paint) return nullptr;
     if (onWidget) {
         if (e.subpixelOnWidgets < 0) {
             e.subpixelOnWidgets = DrawsSubpixelOnWidgets(e) ? 1 : 0;

@@ -68,13 +68,17 @@ public:
         QImage image;
         QPoint offset;
     };
-    // Null when the glyphs must be drawn directly instead: the first time a word is asked for
-    // (making its image costs more than drawing its glyphs once, and many words of a page are
-    // drawn only once: the first paint of a page draws glyphs, later paints blit), a font too
+    // Null when the glyphs must be drawn directly instead: in the first paint that draws a word
+    // (making its image costs more than drawing its glyphs a few times, and many words of a page
+    // are drawn in one paint only: the first paint of a page draws glyphs, later paints blit;
+    // see BeginPaint), a font too
     // large for images to pay (headings of a few words, or a hostile size that would make an
     // image of gigabytes), or, for a painter on a widget (`onWidget`), a font the desktop draws
     // there with subpixel (LCD) glyphs, which an image with an alpha channel cannot hold.
     const Ink* WordInk(const FontSpec& font, std::string_view bytes, QRgb colour, bool onWidget);
+    // A paint begins (a canvas is made for it): words first drawn before this one may become
+    // images now.
+    void BeginPaint() { ++m_paint; }
     // Bytes of word images kept now, over all fonts.
     std::size_t WordInkBytes() const { return m_inkBytes; }
 
@@ -112,8 +116,9 @@ private:
         QVarLengthArray<qreal, 16> plainX;
         // One image per colour it was drawn in (almost always one).
         std::vector<std::pair<QRgb, Ink>> inks;
-        // Asked for its image before: the first time, a word is drawn as glyphs.
-        bool inkAsked = false;
+        // The paint that first asked for its image (0: none yet): in that paint the word is
+        // drawn as glyphs however often it comes.
+        std::uint32_t firstAsked = 0;
     };
     // The runs of one font by their bytes. Open addressing over a power-of-two table kept at
     // most half full: a paint looks up every word it draws, and here that costs a hash, a mask
@@ -172,6 +177,7 @@ private:
     // a few thousand words at reading sizes fit well below it.
     static constexpr std::size_t kMaxInkBytes = 16u << 20;
     std::size_t m_inkBytes = 0;
+    std::uint32_t m_paint = 1; // counts paints (BeginPaint)
     std::string m_charSet;
     const ByteTable* m_table;
     int m_dpi;

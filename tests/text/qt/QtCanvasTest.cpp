@@ -319,12 +319,13 @@ TEST_F(CanvasTest, HugeTextIsDrawnAsGlyphsAndNotKept) {
     });
     EXPECT_EQ(measurer.WordInkBytes(), before);
     EXPECT_FALSE(Inked().isEmpty()) << "the glyphs were drawn";
-    // A reading size is kept from the second time the word is drawn: the first time, its
-    // glyphs are drawn directly, which costs less than making the image.
+    // A reading size is kept from the second paint that draws the word: in the first, its
+    // glyphs are drawn directly however often it comes, which costs less than making the image.
     for (int time = 1; time <= 2; ++time) {
         Paint([&](QtCanvas& c) {
             c.SetFont(Arial(10));
             c.TextOut(0, 0, "Wonderful");
+            c.TextOut(0, 40, "Wonderful");
         });
         if (time == 1) EXPECT_EQ(measurer.WordInkBytes(), before);
         else EXPECT_GT(measurer.WordInkBytes(), before);
