@@ -36,9 +36,9 @@ void TMainFormRemarks::LoadRemark(std::int32_t page) {
 }
 
 void TMainFormRemarks::SaveRemark(std::int32_t page) {
+    if (!m_form.RemarksShown()) return;
     TOVKset& document = *m_form.Document();
     std::string file = RemarksFileOf(document);
-    if (!m_form.RemarksShown()) return;
     QPlainTextEdit* box = m_form.RemarksBox();
     if (file.empty() || page < 0 || !box->document()->isModified()) return;
     box->document()->setModified(false);
