@@ -276,7 +276,7 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     }
     RebuildRecentMenu();
 
-    // The remarks box and the status bar measure the window's first text, so they come last:
+    // The chapter tree and the status bar measure the window's first text, so they come last:
     // on a start, the start-up worker is still reading the font configuration, and the work
     // above needs none.
     AwaitFontConfiguration();
