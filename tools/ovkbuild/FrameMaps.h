@@ -25,7 +25,7 @@ struct FrameSpec {
     bool border = false;
     int borderStyle = 0;
     int margin1 = 0, margin2 = 0;
-    std::optional<std::int32_t> identity, parent;
+    std::optional<std::int32_t> identity{}, parent{};
     std::vector<FrameSpec> children;
 };
 

@@ -94,7 +94,9 @@ TEST_F(MainFormCommandsTest, MenuItemsCarryTheirCaptionsAndShortcuts) {
         QAction* a = w->Action(item.action);
         ASSERT_NE(a, nullptr) << item.action;
         EXPECT_EQ(a->text(), QString::fromUtf8(item.caption)) << item.action;
-        if (!item.key.isEmpty()) EXPECT_EQ(a->shortcut(), item.key) << item.action;
+        if (!item.key.isEmpty()) {
+            EXPECT_EQ(a->shortcut(), item.key) << item.action;
+        }
     }
     // Read-only: the frames item leaves the menu, the toolbar button stays, the two agree.
     EXPECT_FALSE(w->Action("ActionNestedItem")->isVisible());

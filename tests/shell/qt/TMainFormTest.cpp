@@ -170,7 +170,7 @@ TEST_F(TMainFormTest, FirstShowOpensPresentsAndRemembersTheEbook) {
 TEST_F(TMainFormTest, MissingOrFolderPathIsSaidBeforeTheFallback) {
     const std::string last = Ebook("last.ovk");
     fs::create_directories(home.Path() / "folder.ovk");
-    for (const std::string given : {(home.Path() / "gone.ovk").string(), (home.Path() / "folder.ovk").string()}) {
+    for (const std::string& given : {(home.Path() / "gone.ovk").string(), (home.Path() / "folder.ovk").string()}) {
         messages.Clear();
         options::WriteOption("LastFile", last);
         TMainForm w(Request({given}));
@@ -245,7 +245,9 @@ TEST_F(TMainFormTest, PresentationModesLayTheWindowOut) {
         EXPECT_EQ(bool(w.windowFlags() & Qt::FramelessWindowHint), c.frameless);
         EXPECT_EQ(bool(w.windowFlags() & Qt::WindowMaximizeButtonHint), c.minMax);
         EXPECT_EQ(w.CaptionFlag(), c.captionFlag);
-        if (c.size.isValid()) EXPECT_EQ(w.size(), c.size);
+        if (c.size.isValid()) {
+            EXPECT_EQ(w.size(), c.size);
+        }
         EXPECT_EQ(w.Editor()->MainPageNumber(), 0);
         if (c.captionFlag) {
             w.Editor()->SetMainPageNumber(1);

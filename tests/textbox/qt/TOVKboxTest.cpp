@@ -343,7 +343,9 @@ TEST_F(TOVKboxTest, MenuThatPopsUpByItselfIsReportedBeforeItOpens) {
         Click(QPoint(5, 5), Qt::RightButton);
         EXPECT_TRUE(menu.isVisible());
         ASSERT_EQ(messages.Entries().size(), autoPopup ? 1u : 0u);
-        if (autoPopup) EXPECT_EQ(messages.Entries()[0].text, "\xC3\xA8 autopop! correggi bug!");
+        if (autoPopup) {
+            EXPECT_EQ(messages.Entries()[0].text, "\xC3\xA8 autopop! correggi bug!");
+        }
         menu.hide();
     }
     // The menu is gone; the box does not open a dead one.
