@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace morvell {
@@ -162,10 +164,24 @@ bool WriteFile(const QImage& image, bool alpha, RowKind kind, const QByteArray& 
         parts[static_cast<std::size_t>(i)].last = static_cast<int>(static_cast<long long>(image.height()) * (i + 1) / bands);
     }
     {
+        // A picture too large for memory fails its band (and so the file) instead of ending the
+        // program from a thread.
+        auto compress = [&rows, &parts](std::size_t i) {
+            try {
+                Compress(rows, i + 1 == parts.size(), parts[i]);
+            } catch (const std::bad_alloc&) {
+                parts[i].ok = false;
+            }
+        };
         std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < parts.size(); ++i)
-            helpers.emplace_back([&rows, &parts, i] { Compress(rows, i + 1 == parts.size(), parts[i]); });
-        Compress(rows, parts.size() == 1, parts[0]);
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            try {
+                helpers.emplace_back(compress, i);
+            } catch (const std::system_error&) { // no thread to be had: this one does the band
+                compress(i);
+            }
+        }
+        compress(0);
     }
     bool ok = std::all_of(parts.begin(), parts.end(), [](const Band& b) { return b.ok; });
 
