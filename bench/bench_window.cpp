@@ -53,7 +53,7 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr std::size_t kPageBytes = 50 * 1024;
-constexpr int kColdRuns = 11;
+constexpr int kColdRuns = 21;
 
 fs::path g_dir;
 std::string g_ebookPath;
