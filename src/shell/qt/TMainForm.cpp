@@ -221,9 +221,9 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
         if (m_closing) return;
         try {
             if (t.Tag == kTreeTag) {
-                if (TOVKoggetto* object = m_tree->SelectedObject())
+                if (TOVKoggetto* object = m_tree ? m_tree->SelectedObject() : nullptr)
                     if (object->Kind() == TOggettiHel::testoHtml) m_editor->SetMainPageNumber(object->Index());
-                m_tree->setEnabled(true);
+                if (m_tree) m_tree->setEnabled(true);
             } else if (t.Tag == kAutorunTag) {
                 RunAutorun();
             }
@@ -276,11 +276,10 @@ TMainForm::TMainForm(StartupRequest request, QWidget* parent)
     }
     RebuildRecentMenu();
 
-    // The chapter tree and the status bar measure the window's first text, so they come last:
-    // on a start, the start-up worker is still reading the font configuration, and the work
-    // above needs none.
-    AwaitFontConfiguration();
     CreateSidePanels();
+    // The status bar measures the window's first text, so it comes last: on a start, the
+    // start-up worker is still reading the font configuration, and the work above needs none.
+    AwaitFontConfiguration();
     new TMainFormRemarks(*this);
     new TMainFormUpdate(*this);
     new TMainFormRouting(*this);
@@ -305,7 +304,7 @@ TMainForm::~TMainForm() {
         for (std::size_t i = 0; i < m_recent.size(); ++i)
             options::WriteSection(mt::kRecentSection, std::to_string(i), m_recent[i]);
     }
-    m_tree->SetLinkedOVKset(nullptr);
+    if (m_tree) m_tree->SetLinkedOVKset(nullptr);
     m_editor->SetLinkedOVKset(nullptr);
     m_treeClickTimer.reset();
     m_presentationTimer.reset();
@@ -574,9 +573,9 @@ int TMainForm::SideWidth(const char* option) const {
 
 QPlainTextEdit* TMainForm::RemarksBox() {
     if (m_remarks) return m_remarks;
-    // A text editor costs about a millisecond to make, on the way to the first page: the
-    // remarks box waits until the reader asks for it. It takes its place left of the tree,
-    // hidden, with the width the last reading left it.
+    // A text editor costs about a millisecond to make: the remarks box waits until the reader
+    // asks for it. It takes its place left of the tree, hidden, with the width the last
+    // reading left it.
     m_remarks = new QPlainTextEdit;
     m_remarks->setObjectName(QStringLiteral("Remarks"));
     m_remarks->hide();
@@ -589,28 +588,37 @@ QPlainTextEdit* TMainForm::RemarksBox() {
 
 bool TMainForm::RemarksShown() const { return m_remarks && !m_remarks->isHidden(); }
 
-void TMainForm::CreateSidePanels() {
-    m_panel = new QSplitter(Qt::Horizontal, this);
-    m_panel->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
-    m_panel->setHandleWidth(kSplitterWidth);
-    m_panel->setChildrenCollapsible(false);
-    m_tree = new TOVKorderedTree(m_panel);
+TOVKorderedTree* TMainForm::ChapterTree() {
+    if (m_tree) return m_tree;
+    // Like the remarks box, the tree is made when first asked for; it takes its place left of
+    // the frame set, hidden, showing the ebook open now.
+    m_tree = new TOVKorderedTree;
     m_tree->setObjectName(QStringLiteral("ChapterTree"));
     m_tree->SetReadOnly(true);
     m_tree->SetEditable(false);
     m_tree->setDragEnabled(false);
-    m_tree->SetLinkedOVKset(m_document.get());
-    m_panel->addWidget(m_tree);
-    m_panel->addWidget(m_editor);
-    m_panel->setStretchFactor(1, 1);
     m_tree->hide();
-    m_panel->setSizes({SideWidth(mt::kOptWTree), width()});
-    setCentralWidget(m_panel);
+    m_panel->insertWidget(m_panel->indexOf(m_editor), m_tree);
+    m_tree->SetLinkedOVKset(m_document.get());
     connect(m_tree, &TOVKorderedTree::LeafActivated, this, [this](TOVKoggetto*) {
         QCoreApplication::processEvents();
         m_treeClickTimer->Tag = kTreeTag;
         m_treeClickTimer->Start();
     });
+    return m_tree;
+}
+
+void TMainForm::CreateSidePanels() {
+    // The remarks box and the chapter tree join the splitter when first shown (RemarksBox(),
+    // ChapterTree()): most readings open neither, and each costs a part of a millisecond to
+    // make on the way to the first page.
+    m_panel = new QSplitter(Qt::Horizontal, this);
+    m_panel->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
+    m_panel->setHandleWidth(kSplitterWidth);
+    m_panel->setChildrenCollapsible(false);
+    m_panel->addWidget(m_editor);
+    m_panel->setStretchFactor(0, 1);
+    setCentralWidget(m_panel);
 }
 
 // --- first show ----------------------------------------------------------------------------------------------
@@ -700,11 +708,13 @@ bool TMainForm::OpenEbook(const std::string& path) {
     // The remark being written belongs to the ebook that is left.
     if (m_seams.saveRemark) m_seams.saveRemark(m_editor->MainPageNumber());
     m_editor->Reset();
-    m_tree->hide();
     Action("ActionToc")->setChecked(false);
-    m_tree->SetLinkedOVKset(nullptr);
+    if (m_tree) {
+        m_tree->hide();
+        m_tree->SetLinkedOVKset(nullptr);
+    }
     m_document->SetOVKFileName(path);
-    m_tree->SetLinkedOVKset(m_document.get());
+    if (m_tree) m_tree->SetLinkedOVKset(m_document.get());
 
     const std::string upgrade = m_document->Property(mt::kUpgradeLink);
     const bool updates = !upgrade.empty() && upgrade != mt::kEmptyUpgradeLink;
@@ -1184,7 +1194,7 @@ void TMainForm::EditorPageChanged() {
 
 void TMainForm::ShowTreeSelection() {
     const std::int32_t page = m_editor->MainPageNumber();
-    if (page < 0 || m_tree->Model()->rowCount() == 0) return;
+    if (!m_tree || page < 0 || m_tree->Model()->rowCount() == 0) return;
     for (TOVKOutlineNode* node : m_tree->Outline().NodesInOrder()) {
         if (node->Kind() != TOVKNodeKind::Leaf) continue;
         TOVKoggetto* object = m_tree->Outline().ObjectOf(*node);
@@ -1285,16 +1295,17 @@ void TMainForm::ZoomOut() {
 }
 
 void TMainForm::ToggleTree() {
-    const bool show = m_tree->isHidden();
+    TOVKorderedTree* tree = ChapterTree();
+    const bool show = tree->isHidden();
     Action("ActionToc")->setChecked(show);
-    m_tree->setVisible(show);
+    tree->setVisible(show);
     if (show) {
-        m_tree->Reload();
-        m_tree->expandAll();
-        if (m_tree->Model()->rowCount() > 0) m_tree->setCurrentIndex(m_tree->Model()->index(0, 0));
+        tree->Reload();
+        tree->expandAll();
+        if (tree->Model()->rowCount() > 0) tree->setCurrentIndex(tree->Model()->index(0, 0));
         ShowTreeSelection();
         QList<int> sizes = m_panel->sizes();
-        sizes[m_panel->indexOf(m_tree)] = SideWidth(mt::kOptWTree);
+        sizes[m_panel->indexOf(tree)] = SideWidth(mt::kOptWTree);
         m_panel->setSizes(sizes);
     }
 }
@@ -1415,7 +1426,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         if (!m_neverOnScreen) {
             if (RemarksShown() && m_remarks->isVisible() && m_remarks->width() > 100)
                 options::WriteOption(mt::kOptWRemark, std::to_string(m_remarks->width()));
-            if (m_tree->width() > 100 && m_tree->isVisible())
+            if (m_tree && m_tree->isVisible() && m_tree->width() > 100)
                 options::WriteOption(mt::kOptWTree, std::to_string(m_tree->width()));
         }
     }

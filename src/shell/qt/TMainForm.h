@@ -91,7 +91,8 @@ public:
     // --- parts --------------------------------------------------------------------------------
     TOVKset* Document() const { return m_document.get(); }
     TInsiemeCornici* Editor() const { return m_editor; }
-    TOVKorderedTree* ChapterTree() const { return m_tree; }
+    // The chapter tree, made the first time anything asks for it (as the remarks box below).
+    TOVKorderedTree* ChapterTree();
     // The remarks box, made the first time anything asks for it: most readings never open it.
     QPlainTextEdit* RemarksBox();
     // Whether the remarks box is shown (not hidden); false while it has not been made.
@@ -195,7 +196,7 @@ private:
     std::unique_ptr<TOVKset> m_document;
     TInsiemeCornici* m_editor = nullptr;
     QSplitter* m_panel = nullptr; // PanelSottoInsiemeCornici: remarks, tree, frame set
-    TOVKorderedTree* m_tree = nullptr;
+    TOVKorderedTree* m_tree = nullptr; // made by ChapterTree()
     QPlainTextEdit* m_remarks = nullptr; // made by RemarksBox()
     QMenu* m_fileMenu = nullptr;
     QMenu* m_popupMenu = nullptr;

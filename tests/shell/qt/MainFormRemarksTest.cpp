@@ -141,8 +141,9 @@ TEST_F(MainFormRemarksTest, AFileThatCannotBeWrittenMakesTheReaderAskForAnother)
 
 } // namespace
 
-// The remarks box is made only when first shown; the tree beside it must keep its place and its
-// width, and each side panel opens at the width the last reading left ("WRemark", "WTree").
+// The remarks box and the chapter tree are made only when first shown, in either order: each
+// takes its place (remarks, tree, frame set) and opens at the width the last reading left
+// ("WRemark", "WTree").
 TEST_F(MainFormRemarksTest, SidePanelsOpenAtTheirRememberedWidthsInEitherOrder) {
     ovkbuild::Builder b;
     b.SetHeaderField("title", "Guida");
@@ -156,6 +157,7 @@ TEST_F(MainFormRemarksTest, SidePanelsOpenAtTheirRememberedWidthsInEitherOrder) 
         auto w = Window();
         w->resize(780, 500);
         EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("Remarks")), nullptr);
+        EXPECT_EQ(w->findChild<TOVKorderedTree*>(), nullptr);
         for (const char* action : treeFirst ? std::vector{"ActionToc", "ActionRemarks"}
                                             : std::vector{"ActionRemarks", "ActionToc"}) {
             w->Action(action)->trigger();
