@@ -146,11 +146,14 @@ bool WriteChunk(std::FILE* file, const char* type, const unsigned char* data, st
            (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fwrite(tail.data(), 1, 4, file) == 4;
 }
 
-// How many bands to compress at once: one per core, up to four, each of a good many rows.
+// How many bands to compress at once: one per core, up to four, each of a good many rows and
+// at least 128 KB of them. A small picture is compressed before a thread would have started,
+// and each band adds a few hundred bytes.
 int BandsFor(const QImage& image, bool spread) {
     if (!spread) return 1;
-    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    return std::max(1, std::min(cores, image.height() / 64));
+    const long long cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const long long bytes = static_cast<long long>(image.bytesPerLine()) * image.height();
+    return static_cast<int>(std::max(1LL, std::min({cores, image.height() / 64LL, bytes / (128LL * 1024)})));
 }
 
 // Plain C and zlib only (QImage is read, not converted): BackgroundPngWriter runs it on a thread

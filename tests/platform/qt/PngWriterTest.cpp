@@ -54,12 +54,15 @@ TEST(PngWriter, ReadsBackTheSamePixels) {
     }
 }
 
-// A picture tall enough to be compressed in bands, with detail that repeats across the bands'
-// edges and noise that does not: it reads back the same, and costs hardly more than one stream.
+// A picture large enough to be compressed in bands, with detail that repeats across the bands'
+// edges and noise that does not: it reads back the same, and costs hardly more than one stream;
+// a small one is not split (its bands would cost more than they save).
 TEST(PngWriter, PicturesCompressedInBandsReadBackWhole) {
     test::TempDir dir;
+    for (const QSize size : {QSize(333, 517), QSize(1, 130)}) // the second is too small for bands
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
-        QImage image(333, 517, format);
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        QImage image(size, format);
         std::uint32_t seed = 12345;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
