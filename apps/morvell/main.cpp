@@ -3,6 +3,7 @@
 // once the loop has ended.
 #include "document/TOVKset.h"
 #include "platform/Messages.h"
+#include "platform/Registry.h"
 #include "platform/Trash.h"
 #include "platform/qt/StartupWarmUp.h"
 #include "platform/qt/PngWriter.h"
@@ -301,6 +302,9 @@ int main(int argc, char** argv) {
     BackgroundPngWriter snapshot;
     std::string snapshotPath;
     int result = RunApplication(argc, argv, snapshot, snapshotPath);
+    // The application is gone: the options store closes while the picture is still being
+    // written, not after it among the static destructors.
+    Registry::Current().Close();
     if (!snapshot.Finish()) {
         std::fprintf(stderr, "morvell: cannot write %s\n", snapshotPath.c_str());
         result = 1;

@@ -228,6 +228,22 @@ Registry::Registry(FollowEnvironment) : m_followEnvironment(true) {}
 
 Registry::~Registry() { delete m_db; }
 
+void Registry::Close() {
+    std::lock_guard lock(m_mutex);
+    DropConnection();
+}
+
+void Registry::DropConnection() {
+    if (m_db && m_db->pid != ::getpid()) {
+        // Inherited from the parent process: leak the handle rather than closing a
+        // connection whose locks and file descriptors belong to the parent.
+        m_db->handle = nullptr;
+        m_db->statements.clear();
+    }
+    delete m_db;
+    m_db = nullptr;
+}
+
 std::string Registry::StripHive(const std::string& key) {
     std::string k = key;
     while (!k.empty() && k.front() == '\\') k.erase(0, 1);
@@ -257,14 +273,7 @@ std::string Registry::CanonicalKey(const std::string& key) {
 bool Registry::Ensure() {
     fs::path want = m_followEnvironment ? DefaultPath() : m_file;
     if (m_db && m_db->file == want && m_db->pid == ::getpid()) return true;
-    if (m_db && m_db->pid != ::getpid()) {
-        // Inherited from the parent process: leak the handle rather than closing a
-        // connection whose locks and file descriptors belong to the parent.
-        m_db->handle = nullptr;
-        m_db->statements.clear();
-    }
-    delete m_db;
-    m_db = nullptr;
+    DropConnection();
 
     std::error_code ec;
     if (want.has_parent_path()) fs::create_directories(want.parent_path(), ec);

@@ -56,10 +56,17 @@ public:
     // The connection and what it keeps (opaque; defined with the store).
     struct Db;
 
+    // Closes the connection now; the next call opens it again. A program calls it on its way
+    // out, where closing (a checkpoint of the journal, freeing its pages) can overlap other
+    // work instead of waiting for the static destructors.
+    void Close();
+
     // The last SQLite error text, for diagnostics.
     const std::string& LastError() const { return m_lastError; }
 
 private:
+    // Closes the connection (called with the lock held).
+    void DropConnection();
     // The store of Current(): its file follows the environment (MORVELL_CONFIG_DIR, XDG_CONFIG_HOME).
     struct FollowEnvironment {};
     explicit Registry(FollowEnvironment);

@@ -41,6 +41,20 @@ TEST(Options, ValuesRoundTripAndKeysCompareCaseInsensitively) {
     EXPECT_EQ(opt::ReadOption("odd"), odd);
 }
 
+// The reader closes the store on its way out; anything asked later opens it again.
+TEST(Options, ClosedStoreKeepsWhatWasWrittenAndOpensAgain) {
+    TempHome home;
+    opt::WriteOption("LastFile", "a.ovk");
+    Registry::Current().Close();
+    // Closed, its journal is folded into the store and removed.
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / ".config/morvell/registry.sqlite-wal"));
+    EXPECT_EQ(opt::ReadOption("LastFile"), "a.ovk");
+    opt::WriteOption("LastFile", "b.ovk");
+    Registry::Current().Close();
+    Registry::Current().Close(); // twice is harmless
+    EXPECT_EQ(opt::ReadOption("LastFile"), "b.ovk");
+}
+
 TEST(Options, FullPathFormSplitsAtTheLastBackslash) {
     TempHome home;
     opt::WriteKey("\\Software\\X\\Y", "Name", "v1");
