@@ -6,9 +6,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -45,7 +47,10 @@ void ConvertRow(const uchar* line, int width, RowKind kind, unsigned char* out) 
 // none, then the pixels) as raw deflate blocks that the next band's blocks follow.
 struct Band {
     int first = 0, last = 0; // rows [first, last)
-    std::vector<unsigned char> out;
+    // The compressed bytes: `size` of `capacity`. Not a vector, which would zero all of a
+    // buffer sized for the worst case (about the rows' own size) only to write a tenth of it.
+    std::unique_ptr<unsigned char[]> out;
+    std::size_t size = 0, capacity = 0;
     uLong adler = 1;       // of the band's PNG rows
     uLong length = 0;      // their bytes
     bool ok = false;
@@ -80,9 +85,10 @@ void Compress(const Rows& rows, bool lastBand, Band& band) {
     const std::size_t rowBytes = rows.RowBytes();
     std::vector<unsigned char> row(rowBytes);
     bool ok = true;
-    band.out.resize(deflateBound(&z, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.last - band.first)) + 64);
-    z.next_out = band.out.data();
-    z.avail_out = static_cast<uInt>(band.out.size());
+    band.capacity = deflateBound(&z, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.last - band.first)) + 64;
+    band.out.reset(new unsigned char[band.capacity]);
+    z.next_out = band.out.get();
+    z.avail_out = static_cast<uInt>(band.capacity);
     for (int y = band.first; ok && y <= band.last; ++y) {
         const bool end = y == band.last;
         if (!end) {
@@ -95,10 +101,13 @@ void Compress(const Rows& rows, bool lastBand, Band& band) {
         const int flush = !end ? Z_NO_FLUSH : lastBand ? Z_FINISH : Z_SYNC_FLUSH;
         for (;;) {
             if (z.avail_out < 64) { // deflateBound leaves room enough; this is for a surprise only
-                const std::size_t used = band.out.size() - z.avail_out;
-                band.out.resize(band.out.size() * 2);
-                z.next_out = band.out.data() + used;
-                z.avail_out = static_cast<uInt>(band.out.size() - used);
+                const std::size_t used = band.capacity - z.avail_out;
+                std::unique_ptr<unsigned char[]> larger(new unsigned char[band.capacity * 2]);
+                std::memcpy(larger.get(), band.out.get(), used);
+                band.out = std::move(larger);
+                band.capacity *= 2;
+                z.next_out = band.out.get() + used;
+                z.avail_out = static_cast<uInt>(band.capacity - used);
             }
             const int rc = deflate(&z, flush);
             if (rc == Z_STREAM_ERROR) {
@@ -108,7 +117,7 @@ void Compress(const Rows& rows, bool lastBand, Band& band) {
             if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) break;
         }
     }
-    band.out.resize(band.out.size() - z.avail_out);
+    band.size = band.capacity - z.avail_out;
     deflateEnd(&z);
     band.ok = ok;
 }
@@ -146,21 +155,29 @@ bool WriteChunk(std::FILE* file, const char* type, const unsigned char* data, st
            (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fwrite(tail.data(), 1, 4, file) == 4;
 }
 
-// How many bands to compress at once: one per core, up to four, each of a good many rows and
-// at least 128 KB of them. A small picture is compressed before a thread would have started,
-// and each band adds a few hundred bytes.
-int BandsFor(const QImage& image, bool spread) {
-    if (!spread) return 1;
+// How a picture is compressed: in how many bands, by how many threads at once.
+struct Plan {
+    int bands = 1, threads = 1;
+};
+
+// One thread per core, up to four, and twice as many bands: the bands of one picture differ in
+// cost (text costs more than a plain background), and a thread done early takes the next band.
+// Each band has a good many rows and at least 64 KB of them: a small picture is compressed
+// before a thread would have started, and each band adds a few hundred bytes.
+Plan PlanFor(const QImage& image, bool spread) {
+    if (!spread) return {};
     const long long cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     const long long bytes = static_cast<long long>(image.bytesPerLine()) * image.height();
-    return static_cast<int>(std::max(1LL, std::min({cores, image.height() / 64LL, bytes / (128LL * 1024)})));
+    const long long bands = std::max(1LL, std::min({2 * cores, image.height() / 64LL, bytes / (64LL * 1024)}));
+    return {static_cast<int>(bands), static_cast<int>(std::min(cores, bands))};
 }
 
 // Plain C and zlib only (QImage is read, not converted): BackgroundPngWriter runs it on a thread
-// that may outlive Qt. The rows are compressed in `bands` parts at once, the first on this
-// thread; the parts join into one stream, so the file is an ordinary PNG however many there were.
-bool WriteFile(const QImage& image, bool alpha, RowKind kind, const QByteArray& name, int bands) {
+// that may outlive Qt. The rows are compressed in bands by this thread and its helpers; the
+// bands join into one stream, so the file is an ordinary PNG however many there were.
+bool WriteFile(const QImage& image, bool alpha, RowKind kind, const QByteArray& name, Plan plan) {
     const Rows rows{image, alpha, kind};
+    const int bands = plan.bands;
     std::vector<Band> parts(static_cast<std::size_t>(bands));
     for (int i = 0; i < bands; ++i) {
         parts[static_cast<std::size_t>(i)].first = static_cast<int>(static_cast<long long>(image.height()) * i / bands);
@@ -176,15 +193,19 @@ bool WriteFile(const QImage& image, bool alpha, RowKind kind, const QByteArray& 
                 parts[i].ok = false;
             }
         };
+        std::atomic<std::size_t> next{0};
+        auto work = [&next, &parts, &compress] {
+            for (std::size_t i = next++; i < parts.size(); i = next++) compress(i);
+        };
         std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < parts.size(); ++i) {
+        for (int t = 1; t < plan.threads; ++t) {
             try {
-                helpers.emplace_back(compress, i);
-            } catch (const std::system_error&) { // no thread to be had: this one does the band
-                compress(i);
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) { // no more threads to be had: fewer do the bands
+                break;
             }
         }
-        compress(0);
+        work();
     }
     bool ok = std::all_of(parts.begin(), parts.end(), [](const Band& b) { return b.ok; });
 
@@ -193,7 +214,7 @@ bool WriteFile(const QImage& image, bool alpha, RowKind kind, const QByteArray& 
     std::vector<unsigned char> stream = {0x78, 0x01};
     uLong adler = parts[0].adler;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        stream.insert(stream.end(), parts[i].out.begin(), parts[i].out.end());
+        stream.insert(stream.end(), parts[i].out.get(), parts[i].out.get() + parts[i].size);
         if (i > 0) adler = adler32_combine(adler, parts[i].adler, static_cast<z_off_t>(parts[i].length));
     }
     Put32(stream, adler);
@@ -226,7 +247,7 @@ bool WritePng(const QImage& image, const QString& path) {
     bool alpha = false;
     RowKind kind = RowKind::Bytes;
     const QImage rows = RowsOf(image, alpha, kind);
-    return WriteFile(rows, alpha, kind, QFile::encodeName(path), BandsFor(rows, false));
+    return WriteFile(rows, alpha, kind, QFile::encodeName(path), PlanFor(rows, false));
 }
 
 void BackgroundPngWriter::Start(const QImage& image, const QString& path) {
@@ -239,7 +260,7 @@ void BackgroundPngWriter::Start(const QImage& image, const QString& path) {
     RowKind kind = RowKind::Bytes;
     m_rows = RowsOf(image, m_alpha, kind);
     m_name = QFile::encodeName(path);
-    m_thread = std::thread([this, kind] { m_ok = WriteFile(m_rows, m_alpha, kind, m_name, BandsFor(m_rows, true)); });
+    m_thread = std::thread([this, kind] { m_ok = WriteFile(m_rows, m_alpha, kind, m_name, PlanFor(m_rows, true)); });
 }
 
 bool BackgroundPngWriter::Finish() {
