@@ -302,8 +302,8 @@ int main(int argc, char** argv) {
     BackgroundPngWriter snapshot;
     std::string snapshotPath;
     int result = RunApplication(argc, argv, snapshot, snapshotPath);
-    // The application is gone: the options store closes while the picture is still being
-    // written, not after it among the static destructors.
+    // The application is gone: the options store closes now, while a --snapshot picture may
+    // still be being written, not after it among the static destructors.
     Registry::Current().Close();
     if (!snapshot.Finish()) {
         std::fprintf(stderr, "morvell: cannot write %s\n", snapshotPath.c_str());

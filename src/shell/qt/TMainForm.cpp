@@ -574,8 +574,8 @@ int TMainForm::SideWidth(const char* option) const {
 QPlainTextEdit* TMainForm::RemarksBox() {
     if (m_remarks) return m_remarks;
     // A text editor costs about a millisecond to make: the remarks box waits until the reader
-    // asks for it. It takes its place left of the tree, hidden, with the width the last
-    // reading left it.
+    // asks for it. It takes the first place in the splitter (left of the tree and the frame
+    // set), hidden, with the width the last reading left it.
     m_remarks = new QPlainTextEdit;
     m_remarks->setObjectName(QStringLiteral("Remarks"));
     m_remarks->hide();
