@@ -247,13 +247,15 @@ namespace {
 
 // The smallest rectangle holding every pixel with some coverage; empty when there is none.
 QRect InkedRect(const QImage& image) {
-    int top = image.height(), bottom = -1, left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    // QImage's width() is a call into Qt: asked once, not for every pixel.
+    const int width = image.width(), height = image.height();
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int first = 0;
-        while (first < image.width() && qAlpha(row[first]) == 0) ++first;
-        if (first == image.width()) continue;
-        int last = image.width() - 1;
+        while (first < width && qAlpha(row[first]) == 0) ++first;
+        if (first == width) continue;
+        int last = width - 1;
         while (qAlpha(row[last]) == 0) --last;
         top = std::min(top, y);
         bottom = y;
