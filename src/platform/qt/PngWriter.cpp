@@ -19,10 +19,10 @@ namespace morvell {
 
 namespace {
 
-// How rows reach libpng: as they are (RGB or RGBA bytes), or converted one at a time from Qt's
-// 32-bit pixels (0xAARRGGBB in a word). A window's picture comes in 32-bit pixels: converting a
-// row at a time into one small buffer costs a fraction of converting the picture into a second
-// one, and needs no Qt, so it may run on a thread that outlives the application.
+// How rows reach the compressor: as they are (RGB or RGBA bytes), or converted one at a time
+// from Qt's 32-bit pixels (0xAARRGGBB in a word). A window's picture comes in 32-bit pixels:
+// converting a row at a time into one small buffer costs a fraction of converting the picture
+// into a second one, and needs no Qt, so it may run on a thread that outlives the application.
 enum class RowKind { Bytes, Rgb32, Argb32 };
 
 void ConvertRow(const uchar* line, int width, RowKind kind, unsigned char* out) {
