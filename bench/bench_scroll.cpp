@@ -30,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,9 +81,7 @@ void PaintPositions(QAbstractScrollArea& area, QImage& target, int pass) {
 // MORVELL_BENCH_SNAPSHOTS set to a folder, the last viewport of this pass is saved there as
 // <name>.png: the same pass on both sides, to see that both show the same text.
 double FirstPass(QAbstractScrollArea& area, QImage& target, const char* name) {
-    const auto start = std::chrono::steady_clock::now();
-    PaintPositions(area, target, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = bench::Timed([&] { PaintPositions(area, target, 0); }).wall;
     if (const char* dir = std::getenv("MORVELL_BENCH_SNAPSHOTS"))
         target.save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
     return seconds;

@@ -22,6 +22,7 @@
 #include "text/qt/FontMapping.h"
 
 #include "Prose.h"
+#include "RoundTiming.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +38,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -178,11 +178,6 @@ RunTime TimedRun(const QString& program, const QStringList& args) {
     return {static_cast<double>(clock.nsecsElapsed()) / 1e9, ChildrenCpuSeconds() - cpuBefore};
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void ColdStart() {
     const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
     const QString reader = buildDir + QStringLiteral("/morvell");
@@ -233,14 +228,14 @@ void ColdStart() {
         pageCpu.push_back(p.cpu);
         textCpu.push_back(t.cpu);
     }
-    const double reader50 = Median(readerWall), page50 = Median(pageWall), text50 = Median(textWall);
+    const double reader50 = bench::Median(readerWall), page50 = bench::Median(pageWall), text50 = bench::Median(textWall);
     std::printf("cold start, median of %d: morvell --snapshot %.1f ms (CPU %.1f ms), QMainWindow+QTextBrowser showing "
                 "the cover page %.1f ms (CPU %.1f ms)\n",
-                kColdRuns, reader50 * 1000, Median(readerCpu) * 1000, page50 * 1000, Median(pageCpu) * 1000);
+                kColdRuns, reader50 * 1000, bench::Median(readerCpu) * 1000, page50 * 1000, bench::Median(pageCpu) * 1000);
     std::printf("cold start ratio (morvell / peer): %.3f  (goal <= 1.3)\n", reader50 / page50);
     std::printf("cold start, reference: QMainWindow+QTextBrowser showing the cover's text alone as plain paragraphs "
                 "%.1f ms (CPU %.1f ms)\n",
-                text50 * 1000, Median(textCpu) * 1000);
+                text50 * 1000, bench::Median(textCpu) * 1000);
     std::printf("cold start ratio (morvell / peer showing the text alone): %.3f  (for reference)\n", reader50 / text50);
 }
 

@@ -71,10 +71,10 @@ public:
     // Null when the glyphs must be drawn directly instead: in the first paint that draws a word
     // (making its image costs more than drawing its glyphs a few times, and many words of a page
     // are drawn in one paint only: the first paint of a page draws glyphs, later paints blit;
-    // see BeginPaint), a font too
-    // large for images to pay (headings of a few words, or a hostile size that would make an
-    // image of gigabytes), or, for a painter on a widget (`onWidget`), a font the desktop draws
-    // there with subpixel (LCD) glyphs, which an image with an alpha channel cannot hold.
+    // see BeginPaint), a font too large for images to pay (headings of a few words, or a hostile
+    // size that would make an image of gigabytes), or, for a painter on a widget (`onWidget`), a
+    // font the desktop draws there with subpixel (LCD) glyphs, which an image with an alpha
+    // channel cannot hold.
     const Ink* WordInk(const FontSpec& font, std::string_view bytes, QRgb colour, bool onWidget);
     // A paint begins (a canvas is made for it): words first drawn before this one may become
     // images now.
